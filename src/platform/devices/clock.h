@@ -1,0 +1,51 @@
+#pragma once
+// The PC's clock: the BIOS tick (1193182 / 65536 per second) as seconds since midnight, wrapping at
+// midnight, and the date. Either the host's real time or a virtual clock that moves only when the
+// program polls or waits, so headless runs are fast and repeatable.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace velm {
+
+struct CalendarDate {
+  int year = 2000;
+  int month = 1;
+  int day = 1;
+};
+
+class Clock {
+ public:
+  static constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+  static constexpr int64_t kTicksPerDay = 0x1800B0;  // where the BIOS tick count wraps
+  static constexpr double kSecondsPerDay = 86400.0;
+
+  // A virtual clock starting at `startSeconds` past midnight of `date`.
+  static Clock Virtual(double startSeconds, CalendarDate date);
+  // The host's local time; with `startSeconds` set, the day starts there instead.
+  static Clock Real(double startSeconds = -1.0);
+
+  bool IsVirtual() const { return virtual_; }
+  // Seconds since the machine started: monotonic, never wraps. Deadlines are kept in this scale.
+  double Elapsed() const;
+  // Virtual clock only: move on.
+  void Advance(double seconds);
+  void AdvanceTo(double elapsed);
+
+  // Seconds since midnight, in whole ticks, as TIMER gives them; 0 again at midnight.
+  float TimerSeconds() const;
+  std::string DateString() const;  // mm-dd-yyyy
+  std::string TimeString() const;  // hh:mm:ss
+
+ private:
+  Clock() = default;
+  int64_t Ticks() const;  // since midnight of the start date
+  bool virtual_ = true;
+  double virtualElapsed_ = 0.0;
+  std::chrono::steady_clock::time_point realStart_{};
+  double startSeconds_ = 0.0;  // seconds past midnight when Elapsed() was 0
+  CalendarDate startDate_{};
+};
+
+}  // namespace velm

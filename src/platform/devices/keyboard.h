@@ -1,0 +1,36 @@
+#pragma once
+// The BIOS keyboard buffer: 15 keys, each "c" for an ordinary key or "\0" + scan code for an
+// extended one.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace velm {
+
+namespace scan {
+inline constexpr uint8_t kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134;
+inline constexpr uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                         kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
+}  // namespace scan
+
+// The two-character string of an extended key.
+std::string ExtendedKey(uint8_t scanCode);
+
+class Keyboard {
+ public:
+  static constexpr int kCapacity = 15;
+  // False when the buffer is full: the key is dropped (the caller beeps).
+  bool Push(const std::string& key);
+  std::string Read();  // "" when empty; never waits
+  bool HasKey() const { return count_ > 0; }
+  int Count() const { return count_; }
+  void Clear() { head_ = count_ = 0; }
+
+ private:
+  std::array<std::string, kCapacity> keys_{};
+  int head_ = 0;
+  int count_ = 0;
+};
+
+}  // namespace velm

@@ -1,0 +1,58 @@
+#pragma once
+// The mouse driver of interrupt 33h, functions 0 to 3, with a software pointer drawn into video
+// memory in graphics modes: the block under it is saved and put back when it moves or hides, so a
+// capture taken while it is shown contains it.
+
+#include <array>
+#include <cstdint>
+
+namespace velm {
+
+class Vga;
+
+struct MouseReading {
+  int x = 0;
+  int y = 0;
+  int buttons = 0;  // 1 left, 2 right
+};
+
+class MouseDriver {
+ public:
+  explicit MouseDriver(Vga& vga) : vga_(vga) {}
+
+  // Whether a driver is installed (the front end may say there is none).
+  void SetInstalled(bool installed) { installed_ = installed; }
+  bool Installed() const { return installed_; }
+
+  int Reset();  // function 0: -1 when installed (pointer hidden, centred), else 0
+  void Show();  // function 1: counter + 1, never above 0
+  void Hide();  // function 2: counter - 1
+  MouseReading Status() const;  // function 3
+  int VisibilityCounter() const { return counter_; }
+  bool Visible() const { return installed_ && counter_ == 0; }
+
+  // Host side: the pointer in the driver's coordinates (0-639, 0-479; clamped to the mode's
+  // range), and the button bits.
+  void MoveTo(int x, int y);
+  // Host side: a position in pixels of the current screen (mode 13h: 320 wide), converted to
+  // the driver's coordinates.
+  void MoveToPixel(int px, int py);
+  void SetButtons(int buttons);
+
+ private:
+  void DrawPointer();
+  void ErasePointer();
+  Vga& vga_;
+  bool installed_ = true;
+  int counter_ = -1;
+  int x_ = 320;
+  int y_ = 240;
+  int buttons_ = 0;
+  bool drawn_ = false;
+  uint64_t drawnGeneration_ = 0;
+  int drawnX_ = 0;
+  int drawnY_ = 0;
+  std::array<int16_t, 16 * 16> saved_{};
+};
+
+}  // namespace velm

@@ -1,0 +1,54 @@
+#pragma once
+// The PC speaker: a square-wave tone generator fed by Beep, PlayTone and the BASIC music-string
+// language. Tones are laid on the emulated timeline (seconds of Clock::Elapsed) and handed to a
+// sink as they are scheduled. The speaker never waits itself: each call returns the moment until
+// which the caller must wait (foreground music, a full background queue).
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+namespace velm {
+
+class SoundSink {
+ public:
+  virtual ~SoundSink() = default;
+  // One tone (frequency 0 = silence) from `start` for `seconds`, on the emulated timeline.
+  virtual void Tone(double start, double frequency, double seconds) = 0;
+  // Everything scheduled from `from` on is cancelled (SOUND with duration 0).
+  virtual void Cancel(double from) { (void)from; }
+};
+
+class Speaker {
+ public:
+  static constexpr int kQueueNotes = 32;
+
+  void SetSink(SoundSink* sink) { sink_ = sink; }
+
+  // Each returns the Clock::Elapsed moment until which the caller has to wait (<= now: none).
+  double Beep(double now);                                 // 800 Hz, 1/4 s, returns at once
+  double PlayTone(double now, double frequency, double ticks);  // ticks of 1/18.2 s
+  double PlayMusic(double now, std::string_view text);
+
+  bool Background() const { return background_; }
+  int Octave() const { return octave_; }
+  int Length() const { return length_; }
+  int Tempo() const { return tempo_; }
+  // Notes not yet finished at `now`.
+  int Pending(double now) const;
+  // Where the scheduled sound ends.
+  double BusyUntil() const { return end_; }
+
+ private:
+  double Schedule(double now, double frequency, double sound, double silence);
+  SoundSink* sink_ = nullptr;
+  bool background_ = false;
+  int octave_ = 4;
+  int length_ = 4;
+  int tempo_ = 120;
+  double articulation_ = 7.0 / 8.0;  // MN
+  double end_ = 0.0;
+  std::deque<double> noteEnds_;
+};
+
+}  // namespace velm

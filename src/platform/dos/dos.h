@@ -1,0 +1,95 @@
+#pragma once
+// The DOS model: drives mapped to host folders, a current directory per drive, DOS path rules
+// (backslashes, "." and "..", case-insensitive names, 8.3 aliases, never above a drive's root),
+// numbered files with line, input-item and byte access, and wildcard delete. Failures throw
+// DosError with the DOS message.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velm {
+
+// One directory entry as DOS shows it.
+struct DosEntry {
+  std::string name;       // 8.3 name as DIR shows it, upper case, e.g. "VELM.INI", "LONGFI~1.TXT"
+  std::filesystem::path host;
+  bool directory = false;
+  uint64_t size = 0;
+  std::filesystem::file_time_type modified{};
+};
+
+class Dos {
+ public:
+  static constexpr int kMaxFiles = 255;
+
+  Dos();
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // Drive letter 'A'-'Z' to a host folder; the first mapped drive becomes current.
+  void MapDrive(char letter, const std::filesystem::path& hostFolder);
+  bool DriveMapped(char letter) const;
+
+  int CurrentDrive() const;  // function 19h: 0 = A
+  bool SetCurrentDrive(int drive);  // false for an unmapped drive
+  // Function 47h: the current directory of drive d (1 = A, 0 = current) without drive and
+  // leading "\", at most 64 bytes; nullopt for an unmapped drive (the carry flag).
+  std::optional<std::string> CurrentDirectory(int drive) const;
+  // CD: throws "Path not found" / "Disk not ready".
+  void ChangeDirectory(std::string_view path);
+
+  // Full DOS form of a path ("C:\GFX\VELM.BSV"), resolved against the current drive and
+  // directory.
+  std::string FullPath(std::string_view path) const;
+  // The host file a DOS path names. With mustExist, throws "File not found" / "Path not found";
+  // otherwise only the folder must exist (a new file gets the name in upper case... as given).
+  std::filesystem::path HostPath(std::string_view path, bool mustExist) const;
+  // The entries of a folder, matching an 8.3 wildcard mask ("*.*", "*.BAS", "A?.TXT").
+  std::vector<DosEntry> List(std::string_view folderPath, std::string_view mask) const;
+  // The host folder of the current directory of the current drive.
+  std::filesystem::path CurrentHostFolder() const;
+
+  // Numbered files, 1 to 255.
+  int FreeFileNumber() const;  // lowest free number; throws "Too many files" when none
+  bool IsOpen(int number) const;
+  void OpenInput(int number, std::string_view path);   // line files, reading
+  void OpenOutput(int number, std::string_view path);  // line files, writing (truncates)
+  void OpenAppend(int number, std::string_view path);
+  void OpenBinary(int number, std::string_view path);  // byte access; created empty when missing
+  void Close(int number);
+  void CloseAll();
+
+  std::string LineInput(int number);  // a line without its end (CR LF or LF)
+  std::string InputItem(int number);  // leading blanks skipped; ends at a comma or the line end
+  bool Eof(int number) const;
+  void WriteLine(int number, std::string_view text);  // text + CR LF
+  void Write(int number, std::string_view text);
+
+  int64_t Length(int number) const;
+  int64_t Position(int number) const;  // LOC: position of the last byte read or written
+  void Seek(int number, int64_t position);  // from 1
+  std::string ReadBytes(int number, size_t count);  // past the end: fewer (or zero) bytes
+  void WriteBytes(int number, std::string_view bytes);
+
+  // Whole files, for image files and the like.
+  std::vector<uint8_t> ReadFile(std::string_view path) const;
+  void WriteFile(std::string_view path, const std::vector<uint8_t>& bytes);
+  bool Exists(std::string_view path) const;
+
+  // Deletes every file matching a path with wildcards; no match deletes nothing. Returns how
+  // many were deleted.
+  int DeleteFiles(std::string_view pattern);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velm

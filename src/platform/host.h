@@ -1,0 +1,23 @@
+#pragma once
+// What the emulated PC asks of its front end. The program's polling calls (the mouse status, a
+// key read, the clock, the retrace, waits) land here: the front end delivers input that is due,
+// presents a frame when one is due and, when the program only spins, sleeps a little (real clock)
+// or moves the virtual clock on.
+
+namespace velm {
+
+struct Pc;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // A polling call. The virtual clock has already been moved on by one poll's worth.
+  virtual void Poll(Pc& pc) = 0;
+  // The program waits until Clock::Elapsed reaches `deadline` (may be infinity) or, with
+  // `breakOnKey`, a key is in the buffer. Return after some progress: the caller loops.
+  virtual void Wait(Pc& pc, double deadline, bool breakOnKey) = 0;
+  // The shell's main loop finished one pass.
+  virtual void EndOfPass(Pc& pc) { (void)pc; }
+};
+
+}  // namespace velm

@@ -1,0 +1,106 @@
+#include "platform/pc.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "platform/command/command_interpreter.h"
+#include "platform/program_end.h"
+
+namespace velm {
+
+namespace {
+
+Clock MakeClock(const PcOptions& options) {
+  if (options.virtualClock) {
+    double start = options.startSeconds >= 0.0 ? options.startSeconds : 12.0 * 3600.0;
+    return Clock::Virtual(start, options.date);
+  }
+  return Clock::Real(options.startSeconds);
+}
+
+// Vertical retrace: the last part of every refresh.
+constexpr double kRetraceSeconds = 0.0007;
+
+}  // namespace
+
+Pc::Pc(const PcOptions& opts) : options(opts), clock(MakeClock(opts)), mouse(vga) {
+  mouse.SetInstalled(opts.mouseInstalled);
+}
+
+void Pc::Poll() {
+  if (clock.IsVirtual()) clock.Advance(kPollSeconds);
+  if (host != nullptr) host->Poll(*this);
+}
+
+float Pc::TimerSeconds() {
+  Poll();
+  return clock.TimerSeconds();
+}
+
+std::string Pc::ReadKey() {
+  Poll();
+  return keyboard.Read();
+}
+
+MouseReading Pc::MouseStatus() {
+  Poll();
+  return mouse.Status();
+}
+
+uint8_t Pc::InPort(uint16_t port) {
+  if (port != 0x3DA) return vga.InPort(port);
+  Poll();
+  const double period = vga.Mode() == 12 ? 1.0 / 60.0 : 1.0 / 70.0;
+  const double phase = std::fmod(clock.Elapsed(), period);
+  return phase >= period - kRetraceSeconds ? 0x09 : 0x00;
+}
+
+void Pc::OutPort(uint16_t port, uint8_t value) { vga.OutPort(port, value); }
+
+void Pc::WaitRetrace() {
+  while ((InPort(0x3DA) & 0x08) == 0) {
+  }
+}
+
+void Pc::WaitUntil(double deadline, bool breakOnKey) {
+  for (;;) {
+    if (breakOnKey && keyboard.HasKey()) return;
+    const double now = clock.Elapsed();
+    if (now >= deadline) return;
+    if (host != nullptr) {
+      host->Wait(*this, deadline, breakOnKey);
+    } else if (clock.IsVirtual()) {
+      if (std::isinf(deadline)) throw ProgramEnd{124, "waiting for a key that no one can type"};
+      clock.AdvanceTo(deadline);
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(deadline - now, 0.01)));
+    }
+  }
+}
+
+void Pc::SleepSeconds(double seconds) {
+  Poll();
+  const double deadline = seconds > 0.0 ? clock.Elapsed() + seconds
+                                        : std::numeric_limits<double>::infinity();
+  WaitUntil(deadline, true);
+}
+
+void Pc::Beep() { speaker.Beep(clock.Elapsed()); }
+
+void Pc::PlayTone(double frequency, double ticks) {
+  WaitUntil(speaker.PlayTone(clock.Elapsed(), frequency, ticks), false);
+}
+
+void Pc::PlayMusic(std::string_view text) {
+  WaitUntil(speaker.PlayMusic(clock.Elapsed(), text), false);
+}
+
+void Pc::TypeKey(const std::string& key) {
+  if (!keyboard.Push(key)) Beep();
+}
+
+void Pc::RunCommand(std::string_view line) { RunCommandLine(*this, line); }
+
+}  // namespace velm

@@ -1,0 +1,108 @@
+#pragma once
+// The shell's whole state: every table of the desktop, the windows and the scripts, and the PC it
+// runs on. Operations are free functions taking Shell&.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/pc.h"
+
+namespace velm {
+
+inline constexpr int kWindowEntries = 6;  // 0 = the desktop, 1 to 5 windows
+inline constexpr int kScriptSlots = 6;    // 0 = no script, 1 to 5 scripts
+inline constexpr int kScriptLines = 61;   // indexes 0 to 60
+inline constexpr int kVariables = 16;     // indexes 0 to 15; 0 is the unnamed element
+inline constexpr int kDeskEntries = 256;  // indexes 0 to 255; entries from 1
+inline constexpr int kConfigLines = 11;   // indexes 0 to 10; lines from 1
+inline constexpr int kSystemVariables = 11;
+
+struct WindowSlot {
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t width = 0;
+  int16_t height = 0;
+  std::string title;
+  int16_t textX = 0;
+  int16_t textY = 0;
+  int16_t kind = 0;        // 0 text, 1 grey, 2 graphics
+  int16_t scriptSlot = 0;  // owner; 0 = entry free
+  int16_t rightEdge = 0;
+  int16_t bottomEdge = 0;
+  float blinkTime = 0.0f;
+  int16_t cursorShown = 0;
+  int16_t retraceWait = 0;
+};
+
+struct ScriptSlot {
+  std::array<std::string, kScriptLines> lines{};
+  int16_t lineCount = 0;  // 0 = slot free
+  int16_t programCounter = 0;
+  std::array<std::string, kVariables> intNames{};
+  std::array<int16_t, kVariables> intValues{};
+  int16_t intCount = 0;
+  std::array<std::string, kVariables> strNames{};
+  std::array<std::string, kVariables> strValues{};
+  int16_t strCount = 0;
+  float sleepStart = 0.0f;
+  int16_t inputActive = 0;
+};
+
+struct SystemVariableTable {
+  std::array<std::string, kSystemVariables> names{};
+  std::array<std::string, kSystemVariables> values{};
+  int16_t count = 0;
+};
+
+struct MouseStateValues {
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t buttons = 0;
+};
+
+struct Shell {
+  explicit Shell(Pc& pc) : pc(pc) {}
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  Pc& pc;
+
+  // Windows.
+  std::array<WindowSlot, kWindowEntries> windows{};
+  int16_t ActiveWindow = 0;
+  int16_t WindowCount = 0;
+  ImageBuffer BackImage = ImageBuffer(1);
+  ImageBuffer FrontImage = ImageBuffer(1);
+  int16_t FullScreenView = 0;
+  int16_t FullScreenSavedX = 0;
+  int16_t FullScreenSavedY = 0;
+
+  // Scripts.
+  std::array<ScriptSlot, kScriptSlots> scripts{};
+  int16_t CurrentSlot = 0;
+  int16_t ScriptCount = 0;
+
+  // Desktop.
+  std::array<std::string, kDeskEntries> DeskEntries{};
+  int16_t deskCount = 0;
+  int16_t iconX = 30;  // icon layout position
+  int16_t iconY = 0;
+
+  // Configuration and system variables.
+  std::array<std::string, kConfigLines> ConfigLines{};
+  int16_t configCount = 0;
+  SystemVariableTable SystemVariables{};
+
+  // Main loop.
+  MouseStateValues MouseState{};
+  int16_t previousX = 0;
+  int16_t previousY = 0;
+  std::string lastKey;
+  float idleStart = 0.0f;
+  int16_t saverSwitch = 0;
+  int16_t idleTime = 0;  // seconds
+  int16_t screenMode = 12;  // configuration line 1, rounded
+};
+
+}  // namespace velm

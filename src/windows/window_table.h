@@ -1,0 +1,26 @@
+#pragma once
+// The window table's operations: window events, frames, and choosing the top window.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velm {
+
+struct Shell;
+
+// Events "open" (Part of the window table) and "close". x and y are adjusted in place.
+void HandleWindowEvent(Shell& shell, std::string_view event, int16_t kind, int16_t& x, int16_t& y,
+                       int16_t width, int16_t height, std::string_view title);
+// Convenience for the callers that raise "close" with zeros and "".
+void CloseActiveWindow(Shell& shell);
+
+void DrawWindowFrame(Shell& shell, int16_t index, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                     int16_t colour, std::string_view title, int16_t kind);
+
+// For n from WindowCount down to 1, the first window with a script becomes ActiveWindow.
+void SelectTopWindowSearch(Shell& shell);
+// The search, then CurrentSlot = scriptSlot of ActiveWindow.
+void SelectTopWindow(Shell& shell);
+
+}  // namespace velm
