@@ -1,0 +1,18 @@
+#pragma once
+// The main event loop, the Escape close path and shutdown.
+
+namespace velm {
+
+struct Shell;
+
+// Once, on entry: the pointer shown, "date$" and "time$" filled.
+void EnterMainLoop(Shell& shell);
+// One pass: mouse, one script statement, one key, the saver, Escape and Tab, the pointer press.
+void MainLoopPass(Shell& shell);
+[[noreturn]] void RunMainLoop(Shell& shell);
+// Escape while a window is active.
+void EscapeClose(Shell& shell);
+// Escape with no window active: the curtain, the wait, the message, "\tmp" emptied, text mode.
+[[noreturn]] void Shutdown(Shell& shell);
+
+}  // namespace velm

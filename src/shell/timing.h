@@ -1,0 +1,15 @@
+#pragma once
+// Waits measured with TimerSeconds, which falls back to 0 at midnight.
+
+namespace velm {
+
+struct Shell;
+
+// Seconds from `start` to `now`, both seconds since midnight; a `now` below `start` is taken as
+// the next day, so a wait that spans midnight still ends.
+float SecondsSince(float start, float now);
+
+// Polls TimerSeconds until more than `seconds` have passed (the shell's short waits).
+void WaitMoreThan(Shell& shell, float seconds);
+
+}  // namespace velm
