@@ -62,7 +62,7 @@ struct MouseStateValues {
 };
 
 struct Shell {
-  explicit Shell(Pc& pc) : pc(pc) {}
+  explicit Shell(Pc& machine) : pc(machine) {}
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -101,7 +101,7 @@ struct Shell {
   std::string lastKey;
   float idleStart = 0.0f;
   int16_t saverSwitch = 0;
-  int16_t idleTime = 0;  // seconds
+  int16_t idleTime = 0;     // seconds
   int16_t screenMode = 12;  // configuration line 1, rounded
 };
 
