@@ -1,10 +1,53 @@
+// velm: the command line, then the front end it asks for.
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "host/exec_command.h"
 #include "host/velm_run.h"
+#ifdef VELM_HAVE_SDL
+#include "host/sdl/sdl_run.h"
+#endif
+
+namespace {
+
+int Fail(const std::string& message, int status = velm::kUsageStatus) {
+  std::cerr << "velm: " << message << '\n';
+  return status;
+}
+
+int RunVelm(const std::vector<std::string>& args, const std::string& argv0) {
+  std::string error;
+  const std::optional<velm::RunOptions> parsed = velm::ParseCommandLine(args, error);
+  if (!parsed) return Fail(error + " (see velm --help)");
+  const velm::RunOptions& options = *parsed;
+  if (options.help) {
+    std::cout << velm::UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "velm " << VELM_VERSION << '\n';
+    return 0;
+  }
+  const std::filesystem::path root = velm::RootFolder(options, argv0);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    return Fail("the root folder " + root.string() + " does not exist");
+  }
+  if (options.root.empty()) std::filesystem::create_directories(root / "tmp", ec);
+  if (!options.exec.empty()) return velm::ExecCommand(root.string(), options.exec, std::cout);
+  if (options.headless) return velm::RunHeadless(options, root);
+#ifdef VELM_HAVE_SDL
+  return velm::RunWindowed(options, root);
+#else
+  return Fail("this velm was built without SDL2, so it has no window; use --headless", 1);
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return velm::RunVelm(args, argv[0]);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return RunVelm(args, argv[0]);
 }

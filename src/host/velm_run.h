@@ -1,6 +1,6 @@
 #pragma once
-// From the command line to a finished run: builds the PC and the shell, picks the front end,
-// catches the program's end and returns the exit status.
+// Runs of velm: the PC and the shell built for the options, the program's end caught and turned
+// into an exit status.
 
 #include <filesystem>
 #include <iosfwd>
@@ -14,7 +14,13 @@ namespace velm {
 
 struct Shell;
 
-int RunVelm(const std::vector<std::string>& args, const std::string& argv0);
+// Exit statuses besides the program's own: a bad command line or replay file, a snapshot that
+// could not be written.
+inline constexpr int kUsageStatus = 2;
+inline constexpr int kSnapshotStatus = 3;
+
+// A headless run on the virtual clock, driven by the options' replay file.
+int RunHeadless(const RunOptions& options, const std::filesystem::path& root);
 
 // The PC the options describe (virtual clock for headless runs, real one for the window).
 PcOptions MakePcOptions(const RunOptions& options, bool virtualClock);

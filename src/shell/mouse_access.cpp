@@ -6,11 +6,17 @@
 
 namespace velm {
 
-int MouseReset(Shell& shell) { return std::abs(shell.pc.mouse.Reset()); }
+int MouseReset(Shell& shell) {
+  return std::abs(shell.pc.mouse.Reset());
+}
 
-void MouseShow(Shell& shell) { shell.pc.mouse.Show(); }
+void MouseShow(Shell& shell) {
+  shell.pc.mouse.Show();
+}
 
-void MouseHide(Shell& shell) { shell.pc.mouse.Hide(); }
+void MouseHide(Shell& shell) {
+  shell.pc.mouse.Hide();
+}
 
 void MouseStatus(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
   const MouseReading reading = shell.pc.MouseStatus();

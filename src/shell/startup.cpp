@@ -1,7 +1,5 @@
 #include "shell/startup.h"
 
-#include <cmath>
-
 #include "desktop/desk_icons.h"
 #include "desktop/directory_listing.h"
 #include "desktop/picture_reader.h"
@@ -20,7 +18,9 @@ namespace {
 
 constexpr int kConfigFile = 1;
 
-void PrintLine(Shell& shell, const char* text) { shell.pc.vga.PrintText(text, true); }
+void PrintLine(Shell& shell, const char* text) {
+  shell.pc.vga.PrintText(text, true);
+}
 
 void ShowSplash(Shell& shell) {
   shell.FrontImage.assign(20001, 0);
@@ -95,15 +95,13 @@ void StartShell(Shell& shell) {
 
   shell.saverSwitch = ConfigNumber(shell, 6);
   // Idle time in whole seconds, held in 16 bits: delays beyond 32767 s are clipped to it.
-  const double idle = std::nearbyint(NumberOfText(shell.ConfigLines[7]) * 60.0);
-  shell.idleTime = RoundToInt16(idle);
+  shell.idleTime = RoundToInt16(NumberOfText(shell.ConfigLines[7]) * 60.0);
   shell.idleStart = pc.TimerSeconds();
 
   if (shell.ConfigLines[3] == "1") {
     DrawPictureFile(shell, 0, 0, CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[4]);
   }
-  ListDirectory(shell, CurrentDirPath(shell) + "\\desk", shell.DeskEntries, "*.*",
-                shell.deskCount);
+  ListDirectory(shell, CurrentDirPath(shell) + "\\desk", shell.DeskEntries, "*.*", shell.deskCount);
   shell.iconX = 30;
   shell.iconY = 0;
   for (int k = 1; k <= shell.deskCount; ++k) DrawDeskIcon(shell, k);

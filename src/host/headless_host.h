@@ -1,0 +1,45 @@
+#pragma once
+// The headless front end: no window, no sound device, a virtual clock. Replay events are
+// delivered when the clock reaches them; waits jump the clock to the next thing that can happen.
+
+#include <string>
+#include <vector>
+
+#include "host/replay.h"
+#include "platform/host.h"
+
+namespace velm {
+
+struct Shell;
+
+class HeadlessHost : public Host {
+ public:
+  // Status of a run stopped by its time limit.
+  static constexpr int kTimeoutStatus = 124;
+
+  HeadlessHost(const std::vector<ReplayEvent>& events, double timeout);
+  // The shell whose tables "state" dumps.
+  void SetShell(Shell* shell) { shell_ = shell; }
+
+  void Poll(Pc& pc) override;
+  void Wait(Pc& pc, double deadline, bool breakOnKey) override;
+
+  // Files the snapshot commands could not write.
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+ private:
+  void Deliver(Pc& pc);
+  void Apply(Pc& pc, const ReplayEvent& event);
+  void CheckTimeout(const Pc& pc) const;
+  std::vector<ReplayEvent> events_;  // clicks split into down and up, in time order
+  size_t next_ = 0;
+  double timeout_;
+  int buttons_ = 0;
+  Shell* shell_ = nullptr;
+  std::vector<std::string> problems_;
+};
+
+// Writes the snapshot a replay command asks for; false and `error` when it cannot.
+bool WriteSnapshot(const ReplayEvent& event, Pc& pc, const Shell* shell, std::string& error);
+
+}  // namespace velm

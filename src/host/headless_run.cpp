@@ -1,0 +1,84 @@
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "host/headless_host.h"
+#include "host/png_writer.h"
+#include "host/replay.h"
+#include "host/velm_run.h"
+#include "host/wav_sink.h"
+#include "shell/shell.h"
+
+namespace velm {
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::cerr << "velm: " << message << '\n';
+  return kUsageStatus;
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options, const std::filesystem::path& root) {
+  std::vector<ReplayEvent> events;
+  if (!options.replay.empty()) {
+    std::ifstream in(options.replay, std::ios::binary);
+    if (!in) return Fail("cannot read the replay file " + options.replay);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto parsed = ParseReplay(text.str(), error);
+    if (!parsed) return Fail(options.replay + ": " + error);
+    events = std::move(*parsed);
+  }
+  Pc pc(MakePcOptions(options, true));
+  MountRoot(pc, root);
+  HeadlessHost host(events, options.timeout);
+  pc.host = &host;
+  std::unique_ptr<WavSink> wav;
+  if (options.audio.rfind("wav:", 0) == 0) {
+    wav = std::make_unique<WavSink>(options.audio.substr(4));
+    pc.speaker.SetSink(wav.get());
+  }
+  Shell shell(pc);
+  host.SetShell(&shell);
+  int status = RunProgram(shell, std::cout);
+  pc.host = nullptr;
+  if (wav && !wav->Flush()) {
+    std::cerr << "velm: cannot write " << options.audio.substr(4) << '\n';
+    if (status == 0) status = kSnapshotStatus;
+  }
+  if (!options.shot.empty()) {
+    RgbFrame frame;
+    pc.vga.Render(frame);
+    std::string error;
+    if (!WritePng(options.shot, frame, error)) {
+      std::cerr << "velm: " << error << '\n';
+      if (status == 0) status = kSnapshotStatus;
+    }
+  }
+  for (const std::string& problem : host.Problems()) {
+    std::cerr << "velm: " << options.replay << ": " << problem << '\n';
+    if (status == 0) status = kSnapshotStatus;
+  }
+  return status;
+}
+
+std::filesystem::path RootFolder(const RunOptions& options, const std::string& argv0) {
+  namespace fs = std::filesystem;
+  if (!options.root.empty()) return fs::absolute(options.root);
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  const fs::path dir = ec ? fs::absolute(argv0).parent_path() : exe.parent_path();
+  for (const fs::path& candidate : {dir / "root", dir.parent_path() / "root"}) {
+    if (fs::exists(candidate / "velm.ini", ec)) return candidate;
+  }
+#ifdef VELM_DEFAULT_ROOT
+  return fs::path(VELM_DEFAULT_ROOT);
+#else
+  return dir / "root";
+#endif
+}
+
+}  // namespace velm

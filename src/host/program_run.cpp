@@ -1,0 +1,69 @@
+// Running the shell on a prepared PC: shared by the window and the headless runner.
+#include <iostream>
+
+#include "host/velm_run.h"
+#include "platform/program_end.h"
+#include "shell/shell.h"
+#include "shell/startup.h"
+
+namespace velm {
+
+namespace {
+
+// A run-time error: the report on the text screen, as the program leaves it.
+void ShowRunTimeError(Pc& pc, const std::string& report) {
+  pc.SetScreenMode(0);
+  pc.vga.PrintText(report, true);
+}
+
+void WriteTextScreen(const Vga& vga, std::ostream& terminal) {
+  if (vga.Mode() != 0) return;
+  std::vector<std::string> rows;
+  for (int row = 1; row <= vga.TextRows(); ++row) {
+    std::string text = vga.TextRow(row);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    rows.push_back(text);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  for (const std::string& row : rows) terminal << row << '\n';
+  terminal.flush();
+}
+
+}  // namespace
+
+PcOptions MakePcOptions(const RunOptions& options, bool virtualClock) {
+  PcOptions pc;
+  pc.virtualClock = virtualClock;
+  pc.startSeconds = options.startTime;
+  pc.mouseInstalled = !options.noMouse;
+  pc.dosEmulator = options.dosEmulator;
+  if (options.startDate.size() == 10) {
+    pc.date.month = std::stoi(options.startDate.substr(0, 2));
+    pc.date.day = std::stoi(options.startDate.substr(3, 2));
+    pc.date.year = std::stoi(options.startDate.substr(6, 4));
+  }
+  return pc;
+}
+
+void MountRoot(Pc& pc, const std::filesystem::path& root) {
+  pc.dos.MapDrive('C', root);
+}
+
+int RunProgram(Shell& shell, std::ostream& terminal) {
+  int status = 0;
+  std::string hostReport;
+  try {
+    RunShell(shell);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+    hostReport = end.report;
+  } catch (const DosError& error) {
+    status = kRunTimeErrorStatus;
+    ShowRunTimeError(shell.pc, error.what());
+  }
+  WriteTextScreen(shell.pc.vga, terminal);
+  if (!hostReport.empty()) std::cerr << hostReport << '\n';
+  return status;
+}
+
+}  // namespace velm

@@ -1,0 +1,158 @@
+#include "host/run_options.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace velm {
+
+namespace {
+
+bool ParseInt(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseDouble(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ValidDate(const std::string& text) {
+  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
+  int month = 0;
+  int day = 0;
+  int year = 0;
+  if (!ParseInt(text.substr(0, 2), month) || !ParseInt(text.substr(3, 2), day) ||
+      !ParseInt(text.substr(6, 4), year)) {
+    return false;
+  }
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 1980 && year <= 2099;
+}
+
+}  // namespace
+
+std::optional<double> ParseClockTime(const std::string& text) {
+  int h = 0;
+  int m = 0;
+  int s = 0;
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+  if (!ParseInt(text.substr(0, 2), h) || !ParseInt(text.substr(3, 2), m) ||
+      !ParseInt(text.substr(6, 2), s)) {
+    return std::nullopt;
+  }
+  if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return std::nullopt;
+  return h * 3600.0 + m * 60.0 + s;
+}
+
+std::string UsageText() {
+  return "Usage: velm [options]\n"
+         "A mouse-driven desktop shell on an emulated DOS PC with VGA, mouse and speaker.\n"
+         "\n"
+         "  --root DIR            folder mounted as drive C: (default: the shipped root/)\n"
+         "  --headless            no window and no sound device; runs on a virtual clock\n"
+         "  --replay FILE         drive a headless run with a replay file (implies --headless)\n"
+         "  --record FILE         write the live session as a replay file\n"
+         "  --shot FILE.png       save a screenshot of the last screen when the run ends\n"
+         "  --scale N             window scale (default: the largest that fits)\n"
+         "  --fullscreen          fill the screen\n"
+         "  --audio sdl|wav:FILE|none   where the speaker sounds (window default: sdl,\n"
+         "                        headless default: none)\n"
+         "  --pass-rate N         at most N main-loop passes a second (default: unlimited)\n"
+         "  --start-time hh:mm:ss the clock's time of day at the start\n"
+         "  --start-date mm-dd-yyyy  the date at the start (headless)\n"
+         "  --no-mouse            a PC without a mouse driver\n"
+         "  --timeout SECONDS     headless: stop after this many virtual seconds (default 3600)\n"
+         "  --exec LINE           run one command line on the drives and print its output\n"
+         "  --dos-emulator CMD    host command that runs DOS programs\n"
+         "  --help                this text\n"
+         "  --version             the version\n";
+}
+
+std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                           std::string& error) {
+  RunOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--no-mouse") {
+      options.noMouse = true;
+    } else if (arg == "--root") {
+      if (!value(options.root)) return std::nullopt;
+    } else if (arg == "--replay") {
+      if (!value(options.replay)) return std::nullopt;
+      options.headless = true;
+    } else if (arg == "--record") {
+      if (!value(options.record)) return std::nullopt;
+    } else if (arg == "--shot") {
+      if (!value(options.shot)) return std::nullopt;
+    } else if (arg == "--exec") {
+      if (!value(options.exec)) return std::nullopt;
+      if (options.exec.empty()) options.exec = " ";  // still a command line: an empty one
+    } else if (arg == "--dos-emulator") {
+      if (!value(options.dosEmulator)) return std::nullopt;
+    } else if (arg == "--scale") {
+      if (!value(text)) return std::nullopt;
+      if (!ParseInt(text, options.scale) || options.scale < 1 || options.scale > 16) {
+        error = "--scale takes a whole number from 1 to 16";
+        return std::nullopt;
+      }
+    } else if (arg == "--pass-rate") {
+      if (!value(text)) return std::nullopt;
+      if (!ParseInt(text, options.passRate) || options.passRate < 1) {
+        error = "--pass-rate takes a whole number above 0";
+        return std::nullopt;
+      }
+    } else if (arg == "--timeout") {
+      if (!value(text)) return std::nullopt;
+      if (!ParseDouble(text, options.timeout) || !(options.timeout > 0.0)) {
+        error = "--timeout takes a number of seconds above 0";
+        return std::nullopt;
+      }
+    } else if (arg == "--start-time") {
+      if (!value(text)) return std::nullopt;
+      const auto seconds = ParseClockTime(text);
+      if (!seconds) {
+        error = "--start-time takes hh:mm:ss";
+        return std::nullopt;
+      }
+      options.startTime = *seconds;
+    } else if (arg == "--start-date") {
+      if (!value(options.startDate)) return std::nullopt;
+      if (!ValidDate(options.startDate)) {
+        error = "--start-date takes mm-dd-yyyy";
+        return std::nullopt;
+      }
+    } else if (arg == "--audio") {
+      if (!value(options.audio)) return std::nullopt;
+      if (options.audio != "sdl" && options.audio != "none" &&
+          !(options.audio.rfind("wav:", 0) == 0 && options.audio.size() > 4)) {
+        error = "--audio takes sdl, wav:FILE or none";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option '" + arg + "'";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace velm

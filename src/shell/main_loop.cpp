@@ -1,0 +1,117 @@
+#include "shell/main_loop.h"
+
+#include "platform/program_end.h"
+#include "script/launcher.h"
+#include "script/statement_reader.h"
+#include "shell/directory_path.h"
+#include "shell/mouse_access.h"
+#include "shell/shell.h"
+#include "shell/timing.h"
+#include "windows/pointer_dispatch.h"
+#include "windows/screen_save.h"
+#include "windows/window_table.h"
+
+namespace velm {
+
+namespace {
+
+constexpr char kEscape[] = "\x1b";
+constexpr char kTab[] = "\t";
+
+bool IsValidSlot(int slot) {
+  return slot >= 1 && slot < kScriptSlots;
+}
+
+void ScreenSaverTest(Shell& shell) {
+  if (shell.saverSwitch != 1) return;
+  Pc& pc = shell.pc;
+  if (SecondsSince(shell.idleStart, pc.TimerSeconds()) > static_cast<float>(shell.idleTime) &&
+      shell.FullScreenView == 0 && shell.ActiveWindow == 0) {
+    LaunchFile(shell, CurrentDirPath(shell) + "\\system\\saver.BAS");
+    shell.idleStart = pc.TimerSeconds();
+  }
+  if (shell.MouseState.x != shell.previousX || shell.MouseState.y != shell.previousY) {
+    shell.idleStart = pc.TimerSeconds();
+  }
+}
+
+}  // namespace
+
+void EnterMainLoop(Shell& shell) {
+  MouseShow(shell);
+  const std::string date = shell.pc.clock.DateString();  // mm-dd-yyyy
+  SystemVariableTable& vars = shell.SystemVariables;
+  vars.names[1] = "date$";
+  vars.values[1] = date.substr(3, 3) + date.substr(0, 2) + date.substr(date.size() - 5);
+  vars.names[2] = "time$";
+  vars.values[2] = shell.pc.clock.TimeString();
+  vars.count = 2;
+}
+
+void MainLoopPass(Shell& shell) {
+  Pc& pc = shell.pc;
+  MouseStateValues& mouse = shell.MouseState;
+  shell.previousX = mouse.x;
+  shell.previousY = mouse.y;
+  MouseStatus(shell, mouse.x, mouse.y, mouse.buttons);
+  if (shell.CurrentSlot > 0) StepScript(shell);
+  shell.lastKey = pc.ReadKey();
+  if (shell.lastKey.empty()) {
+    ScreenSaverTest(shell);
+  } else if (shell.lastKey == kEscape) {
+    if (shell.ActiveWindow == 0) Shutdown(shell);
+    EscapeClose(shell);
+  } else if (shell.lastKey == kTab) {
+    shell.lastKey.clear();
+    ToggleFullScreenView(shell);
+  } else {
+    shell.idleStart = pc.TimerSeconds();
+  }
+  if (mouse.buttons != 0 && shell.FullScreenView == 0) {
+    DispatchPointerPress(shell, mouse.x, mouse.y, mouse.buttons);
+  }
+  if (pc.host != nullptr) pc.host->EndOfPass(pc);
+}
+
+void RunMainLoop(Shell& shell) {
+  EnterMainLoop(shell);
+  for (;;) MainLoopPass(shell);
+}
+
+void EscapeClose(Shell& shell) {
+  CloseActiveWindow(shell);
+  // The path takes CurrentSlot as the slot of the closed window. When it names no slot (the
+  // desktop was selected, or an earlier close lowered it to 0), no slot is freed and nothing is
+  // counted down: indexing with it would leave the script table.
+  const int slot = shell.CurrentSlot;
+  if (IsValidSlot(slot)) {
+    --shell.ScriptCount;
+    ScriptSlot& script = shell.scripts[slot];
+    script.lineCount = 0;
+    script.programCounter = 0;
+    script.intCount = 0;
+    for (int i = 0; i < kVariables; ++i) {
+      script.intValues[i] = 0;
+      script.intNames[i].clear();
+      script.strNames[i].clear();
+      script.strValues[i].clear();
+    }
+    --shell.CurrentSlot;
+  }
+  shell.idleStart = shell.pc.TimerSeconds();
+  SelectTopWindowSearch(shell);
+}
+
+void Shutdown(Shell& shell) {
+  Pc& pc = shell.pc;
+  // The curtain is drawn with the pointer as it is.
+  for (int y = 0; y <= 479; y += 2) pc.vga.DrawLine(0, y, 639, y, 0);
+  pc.SleepSeconds(2);
+  pc.vga.SetTextCursor(25, 30, true, 0, 7);
+  pc.vga.PrintText("p l e a s e    w a i t . . .", true);
+  pc.DeleteFiles(CurrentDirPath(shell) + "\\tmp\\*.*");
+  pc.SetScreenMode(0);
+  throw ProgramEnd{0, ""};
+}
+
+}  // namespace velm
