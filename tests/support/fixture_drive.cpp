@@ -1,0 +1,124 @@
+#include "support/fixture_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
+
+#include "host/velm_run.h"
+
+namespace velm::testing {
+
+namespace fs = std::filesystem;
+
+FixtureDrive::FixtureDrive() {
+  static std::atomic<int> counter{0};
+  root_ = fs::temp_directory_path() /
+          ("velm-fixture-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(root_);
+  fs::create_directories(root_);
+}
+
+FixtureDrive::~FixtureDrive() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+void FixtureDrive::Write(const std::string& relative, const std::string& content) {
+  const fs::path path = root_ / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+void FixtureDrive::WriteLines(const std::string& relative, const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  Write(relative, content);
+}
+
+void FixtureDrive::Remove(const std::string& relative) { fs::remove_all(root_ / relative); }
+
+bool FixtureDrive::Exists(const std::string& relative) const {
+  return fs::exists(root_ / relative);
+}
+
+void FixtureDrive::WriteConfig(const std::vector<std::string>& lines) {
+  std::vector<std::string> file = {"' velm test configuration"};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    file.push_back("' line " + std::to_string(i + 1));
+    file.push_back(lines[i]);
+  }
+  WriteLines("velm.ini", file);
+}
+
+void FixtureDrive::WriteSplash() {
+  Pc pc;
+  pc.dos.MapDrive('C', root_);
+  fs::create_directories(root_ / "gfx");
+  pc.SetScreenMode(12);
+  for (int c = 1; c <= 15; ++c) pc.vga.FillBox((c - 1) * 4, 0, (c - 1) * 4 + 3, 31, c);
+  ImageBuffer image(pc.vga.ImageWords(64, 32));
+  ASSERT_TRUE(pc.vga.CaptureRect(0, 0, 63, 31, image));
+  pc.SaveImageFile("C:\\GFX\\VELM.BSV", image, pc.vga.ImageBytes(64, 32));
+}
+
+void FixtureDrive::WriteStandard() {
+  WriteConfig({"12", "velm", "0", "wallpaper.bmp", "file.ico", "0", "5", "program.ico", "", ""});
+  WriteSplash();
+  WriteLines("system/boot.BAS", {"rem Velm_file boot", "end"});
+  WriteLines("system/saver.BAS", {"rem Velm_file saver", "dim n%", "let n% inc 1", ""});
+  fs::create_directories(root_ / "desk");
+  fs::create_directories(root_ / "tmp");
+}
+
+class ShellRun::ProbeHost : public HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  void Poll(Pc& pc) override {
+    HeadlessHost::Poll(pc);
+    if (probe && shell != nullptr) probe(pc, *shell);
+  }
+  void Wait(Pc& pc, double deadline, bool breakOnKey) override {
+    HeadlessHost::Wait(pc, deadline, breakOnKey);
+    if (probe && shell != nullptr) probe(pc, *shell);
+  }
+  Probe probe;
+  Shell* shell = nullptr;
+};
+
+namespace {
+
+std::vector<ReplayEvent> Parse(const std::string& replay) {
+  std::string error;
+  auto events = ParseReplay(replay, error);
+  EXPECT_TRUE(events.has_value()) << error;
+  return events.value_or(std::vector<ReplayEvent>{});
+}
+
+}  // namespace
+
+ShellRun::ShellRun(const fs::path& root, const std::string& replay, PcOptions options,
+                   double timeout)
+    : pc_(std::make_unique<Pc>(options)),
+      host_(std::make_unique<ProbeHost>(Parse(replay), timeout)) {
+  MountRoot(*pc_, root);
+  pc_->host = host_.get();
+  shell_ = std::make_unique<Shell>(*pc_);
+  host_->SetShell(shell_.get());
+  host_->shell = shell_.get();
+}
+
+ShellRun::~ShellRun() { pc_->host = nullptr; }
+
+void ShellRun::SetProbe(Probe probe) { host_->probe = std::move(probe); }
+
+int ShellRun::Run() {
+  std::ostringstream terminal;
+  const int status = RunProgram(*shell_, terminal);
+  terminal_ = terminal.str();
+  return status;
+}
+
+}  // namespace velm::testing
