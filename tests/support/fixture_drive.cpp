@@ -1,10 +1,10 @@
 #include "support/fixture_drive.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 #include "host/velm_run.h"
 
@@ -38,7 +38,9 @@ void FixtureDrive::WriteLines(const std::string& relative, const std::vector<std
   Write(relative, content);
 }
 
-void FixtureDrive::Remove(const std::string& relative) { fs::remove_all(root_ / relative); }
+void FixtureDrive::Remove(const std::string& relative) {
+  fs::remove_all(root_ / relative);
+}
 
 bool FixtureDrive::Exists(const std::string& relative) const {
   return fs::exists(root_ / relative);
@@ -110,9 +112,13 @@ ShellRun::ShellRun(const fs::path& root, const std::string& replay, PcOptions op
   host_->shell = shell_.get();
 }
 
-ShellRun::~ShellRun() { pc_->host = nullptr; }
+ShellRun::~ShellRun() {
+  pc_->host = nullptr;
+}
 
-void ShellRun::SetProbe(Probe probe) { host_->probe = std::move(probe); }
+void ShellRun::SetProbe(Probe probe) {
+  host_->probe = std::move(probe);
+}
 
 int ShellRun::Run() {
   std::ostringstream terminal;

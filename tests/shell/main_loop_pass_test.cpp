@@ -1,0 +1,176 @@
+// Single passes of the main loop on a shell whose tables a test sets up.
+#include <gtest/gtest.h>
+
+#include "platform/program_end.h"
+#include "shell/main_loop.h"
+#include "shell/shell.h"
+#include "shell/timing.h"
+#include "support/fixture_drive.h"
+
+namespace velm::testing {
+namespace {
+
+class MainLoopPassTest : public ::testing::Test {
+ protected:
+  FixtureDrive drive;
+  Pc pc;
+  Shell shell{pc};
+
+  void SetUp() override {
+    drive.WriteStandard();
+    pc.dos.MapDrive('C', drive.Root());
+    pc.SetScreenMode(12);
+    shell.windows[0].width = 639;
+    shell.windows[0].height = 479;
+  }
+
+  void LoadSlot(int slot, const std::string& marker) {
+    ScriptSlot& s = shell.scripts[slot];
+    s.lines[0] = marker;
+    s.lines[1] = "";
+    s.lineCount = 2;
+    s.programCounter = 1;
+    s.intCount = 1;
+    s.intNames[1] = "a%";
+    s.intValues[1] = 7;
+    s.intValues[0] = 3;
+    s.strCount = 2;
+    s.strNames[1] = "s$";
+    s.strValues[1] = "text";
+    s.sleepStart = 5.0f;
+    s.inputActive = 1;
+  }
+
+  void OpenWindow(int n, int slot) {
+    shell.windows[n].scriptSlot = static_cast<int16_t>(slot);
+    shell.WindowCount = static_cast<int16_t>(std::max<int>(shell.WindowCount, n));
+    shell.ActiveWindow = static_cast<int16_t>(n);
+  }
+
+  void Press(const std::string& key) {
+    ASSERT_TRUE(pc.keyboard.Push(key));
+    MainLoopPass(shell);
+  }
+
+  // Moves the virtual clock to just after a tick, so a few polls stay within one tick.
+  void AlignToTick() {
+    const float t = pc.clock.TimerSeconds();
+    while (pc.clock.TimerSeconds() == t) pc.clock.Advance(0.0001);
+  }
+};
+
+TEST_F(MainLoopPassTest, EscapeCloseFreesTheCurrentSlotAsTheLoopDoes) {
+  LoadSlot(1, "rem Velm_file one");
+  LoadSlot(2, "rem Velm_file two");
+  shell.ScriptCount = 2;
+  shell.CurrentSlot = 1;
+  OpenWindow(1, 1);
+  Press("\x1b");
+  const ScriptSlot& s = shell.scripts[1];
+  EXPECT_EQ(s.lineCount, 0);
+  EXPECT_EQ(s.programCounter, 0);
+  EXPECT_EQ(s.intCount, 0);
+  for (int i = 0; i < kVariables; ++i) {
+    EXPECT_EQ(s.intValues[i], 0);
+    EXPECT_EQ(s.intNames[i], "");
+    EXPECT_EQ(s.strNames[i], "");
+    EXPECT_EQ(s.strValues[i], "");
+  }
+  EXPECT_EQ(s.strCount, 2) << "left as it was";
+  EXPECT_EQ(s.sleepStart, 5.0f) << "left as it was";
+  EXPECT_EQ(s.inputActive, 1) << "left as it was";
+  EXPECT_EQ(s.lines[0], "rem Velm_file one") << "lines are never cleared";
+  EXPECT_EQ(shell.ScriptCount, 1);
+  EXPECT_EQ(shell.CurrentSlot, 0) << "lowered by one, not taken from a window";
+  EXPECT_EQ(shell.scripts[2].lineCount, 2) << "the other script stays loaded";
+}
+
+TEST_F(MainLoopPassTest, EscapeCloseWithNoValidCurrentSlotTouchesNoScript) {
+  LoadSlot(1, "rem Velm_file one");
+  shell.scripts[0].intValues[3] = 99;  // slot 0 is never a script: must stay as it is
+  shell.ScriptCount = 1;
+  OpenWindow(1, 1);
+  OpenWindow(2, 1);
+  for (int16_t current : {int16_t{0}, int16_t{-1}, int16_t{6}, int16_t{-32768}}) {
+    shell.CurrentSlot = current;
+    shell.ActiveWindow = 2;
+    Press("\x1b");
+    Press("\x1b");  // a further close while a window is still active
+    EXPECT_EQ(shell.CurrentSlot, current) << current;
+    EXPECT_EQ(shell.ScriptCount, 1) << current;
+    EXPECT_EQ(shell.scripts[0].intValues[3], 99) << current;
+    EXPECT_EQ(shell.scripts[1].lineCount, 2) << current;
+  }
+}
+
+TEST_F(MainLoopPassTest, EscapeWithNoWindowActiveShutsDownEvenWithScriptsLoaded) {
+  LoadSlot(1, "rem Velm_file one");
+  shell.ScriptCount = 1;
+  shell.CurrentSlot = 1;
+  pc.keyboard.Push("\x1b");
+  try {
+    MainLoopPass(shell);
+    FAIL() << "the shell did not end";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_EQ(pc.vga.Mode(), 0);
+}
+
+TEST_F(MainLoopPassTest, SaverNeedsStrictlyMoreThanTheIdleTime) {
+  shell.saverSwitch = 1;
+  shell.idleTime = 3;
+  AlignToTick();
+  const float now = pc.clock.TimerSeconds();
+  shell.idleStart = now - 3.0f;
+  ASSERT_EQ(now - shell.idleStart, 3.0f);
+  MainLoopPass(shell);
+  ASSERT_EQ(pc.clock.TimerSeconds(), now) << "the pass stayed within one tick";
+  EXPECT_EQ(shell.scripts[1].lineCount, 0) << "exactly the idle time is not enough";
+  AlignToTick();
+  MainLoopPass(shell);
+  EXPECT_GT(shell.scripts[1].lineCount, 0) << "one tick more starts it";
+  EXPECT_EQ(shell.scripts[1].lines[0], "rem Velm_file saver");
+  EXPECT_EQ(shell.idleStart, pc.clock.TimerSeconds()) << "reset after the launch";
+}
+
+TEST_F(MainLoopPassTest, SaverWaitsWhileAWindowIsActiveOrTheViewIsOn) {
+  shell.saverSwitch = 1;
+  shell.idleTime = 1;
+  shell.idleStart = pc.clock.TimerSeconds() - 100.0f;
+  shell.ActiveWindow = 1;
+  MainLoopPass(shell);
+  EXPECT_EQ(shell.scripts[1].lineCount, 0);
+  shell.ActiveWindow = 0;
+  shell.FullScreenView = 1;
+  MainLoopPass(shell);
+  EXPECT_EQ(shell.scripts[1].lineCount, 0);
+  shell.FullScreenView = 0;
+  pc.keyboard.Push("x");
+  MainLoopPass(shell);
+  EXPECT_EQ(shell.scripts[1].lineCount, 0) << "not in a pass with a key";
+  EXPECT_EQ(shell.lastKey, "x");
+  shell.idleStart = pc.clock.TimerSeconds() - 100.0f;
+  MainLoopPass(shell);
+  EXPECT_GT(shell.scripts[1].lineCount, 0);
+}
+
+TEST_F(MainLoopPassTest, IdleTestAcrossMidnightStillEnds) {
+  shell.saverSwitch = 1;
+  shell.idleTime = 60;
+  shell.idleStart = 86390.0f;  // ten seconds before midnight; the clock reads 12:00
+  MainLoopPass(shell);
+  EXPECT_GT(shell.scripts[1].lineCount, 0);
+  EXPECT_FLOAT_EQ(SecondsSince(86390.0f, 50.0f), 60.0f);
+  EXPECT_FLOAT_EQ(SecondsSince(10.0f, 12.5f), 2.5f);
+}
+
+TEST_F(MainLoopPassTest, ExtendedKeysResetIdleStartAndStayInLastKey) {
+  shell.idleStart = 1.0f;
+  Press(std::string("\0P", 2));
+  EXPECT_EQ(shell.lastKey, std::string("\0P", 2));
+  EXPECT_EQ(shell.idleStart, pc.clock.TimerSeconds());
+}
+
+}  // namespace
+}  // namespace velm::testing
