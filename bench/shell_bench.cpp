@@ -1,0 +1,44 @@
+// The main loop's cost per pass and the headless start-up.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "host/headless_host.h"
+#include "host/velm_run.h"
+#include "platform/program_end.h"
+#include "shell/main_loop.h"
+#include "shell/shell.h"
+#include "support/fixture_drive.h"
+
+namespace {
+
+void BM_MainLoopPassIdle(benchmark::State& state) {
+  velm::Pc pc;
+  pc.SetScreenMode(12);
+  velm::Shell shell(pc);
+  shell.windows[0].width = 639;
+  shell.windows[0].height = 479;
+  velm::EnterMainLoop(shell);
+  for (auto _ : state) velm::MainLoopPass(shell);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MainLoopPassIdle);
+
+void BM_HeadlessStartupToFirstPass(benchmark::State& state) {
+  velm::testing::FixtureDrive drive;
+  drive.WriteStandard();
+  for (auto _ : state) {
+    velm::testing::ShellRun run(drive.Root(), "");
+    bool inLoop = false;
+    run.SetProbe([&](velm::Pc&, velm::Shell& shell) {
+      if (!inLoop && shell.SystemVariables.count == 2) {
+        inLoop = true;
+        throw velm::ProgramEnd{0, ""};
+      }
+    });
+    benchmark::DoNotOptimize(run.Run());
+  }
+}
+BENCHMARK(BM_HeadlessStartupToFirstPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
