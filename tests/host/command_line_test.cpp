@@ -1,0 +1,123 @@
+// The command line: parsed options, and the velm program's answers to good and bad ones.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "host/run_options.h"
+#include "support/fixture_drive.h"
+
+namespace velm {
+namespace {
+
+TEST(CommandLine, ParsesTheOptions) {
+  std::string error;
+  const auto options =
+      ParseCommandLine({"--root", "r", "--replay", "x.txt", "--scale", "3", "--start-time",
+                        "23:59:58", "--audio", "wav:o.wav", "--pass-rate", "50", "--no-mouse",
+                        "--start-date", "02-29-2024", "--timeout", "90"},
+                       error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->root, "r");
+  EXPECT_TRUE(options->headless) << "a replay runs headless";
+  EXPECT_EQ(options->scale, 3);
+  EXPECT_DOUBLE_EQ(options->startTime, 86398.0);
+  EXPECT_EQ(options->audio, "wav:o.wav");
+  EXPECT_EQ(options->passRate, 50);
+  EXPECT_TRUE(options->noMouse);
+  EXPECT_EQ(options->startDate, "02-29-2024");
+  EXPECT_DOUBLE_EQ(options->timeout, 90.0);
+}
+
+TEST(CommandLine, RefusesBadOptions) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frobnicate"},          {"--scale"},           {"--scale", "0"},
+      {"--scale", "x"},          {"--audio", "mp3"},    {"--start-time", "25:00:00"},
+      {"--start-time", "1:2:3"}, {"--pass-rate", "-1"}, {"--start-date", "13-01-2000"},
+      {"--timeout", "0"}};
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(args, error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+struct Output {
+  int status = -1;
+  std::string text;
+};
+
+Output RunVelmBinary(const std::string& args) {
+  Output out;
+  const std::string command = std::string(VELM_BINARY) + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.text.append(buffer.data(), n);
+  const int raw = pclose(pipe);
+  out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+TEST(VelmProgram, HelpVersionAndBadOptions) {
+  Output help = RunVelmBinary("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.text.find("--headless"), std::string::npos);
+  Output version = RunVelmBinary("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.text.rfind("velm ", 0), 0u);
+  Output bad = RunVelmBinary("--bogus");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.text.find("unknown option '--bogus'"), std::string::npos);
+  Output noRoot = RunVelmBinary("--headless --root /nonexistent/velm-root");
+  EXPECT_EQ(noRoot.status, 2);
+  EXPECT_NE(noRoot.text.find("does not exist"), std::string::npos);
+}
+
+TEST(VelmProgram, BadReplayLineIsReportedAndNothingRuns) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.Write("bad.txt", "1 move 1 1\n2 fly away\n");
+  Output out = RunVelmBinary("--root " + drive.Root().string() + " --replay " +
+                             (drive.Root() / "bad.txt").string());
+  EXPECT_EQ(out.status, 2);
+  EXPECT_NE(out.text.find("line 2: unknown command 'fly'"), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.find("initialization"), std::string::npos) << "nothing ran";
+}
+
+TEST(VelmProgram, HeadlessRunWritesItsSnapshotsAndEndsWithEscape) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  const auto dir = drive.Root();
+  drive.Write("run.txt", "13 shot " + (dir / "s.png").string() + "\n13 vram " +
+                             (dir / "v.pgm").string() + "\n13 state " + (dir / "st.json").string() +
+                             "\n14 key Escape\n");
+  Output out = RunVelmBinary("--root " + dir.string() + " --replay " + (dir / "run.txt").string() +
+                             " --shot " + (dir / "end.png").string());
+  EXPECT_EQ(out.status, 0) << out.text;
+  for (const char* file : {"s.png", "v.pgm", "st.json", "end.png"}) {
+    EXPECT_TRUE(drive.Exists(file)) << file;
+  }
+  std::ifstream pgm(dir / "v.pgm", std::ios::binary);
+  std::string header;
+  std::getline(pgm, header);
+  EXPECT_EQ(header, "P5");
+  std::ifstream json(dir / "st.json");
+  const std::string state((std::istreambuf_iterator<char>(json)), {});
+  EXPECT_NE(state.find("\"CurrentSlot\":"), std::string::npos);
+  EXPECT_NE(state.find("\"ConfigLines\":[\"\",\"12\",\"velm\""), std::string::npos) << state;
+}
+
+TEST(VelmProgram, TimeoutEndsAHeadlessRunWithStatus124) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  Output out = RunVelmBinary("--headless --timeout 20 --root " + drive.Root().string());
+  EXPECT_EQ(out.status, 124);
+  EXPECT_NE(out.text.find("limit of 20 virtual seconds"), std::string::npos) << out.text;
+}
+
+}  // namespace
+}  // namespace velm
