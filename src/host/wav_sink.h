@@ -1,9 +1,11 @@
 #pragma once
 // The speaker's tones as a 16-bit mono WAV file: square waves at the exact frequencies and lengths
-// laid on the emulated timeline.
+// laid on the emulated timeline. Sample 0 is Clock::Elapsed 0, so files of runs line up; the
+// file covers the timeline's first hour.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/devices/speaker.h"

@@ -24,9 +24,9 @@ class MouseDriver {
   void SetInstalled(bool installed) { installed_ = installed; }
   bool Installed() const { return installed_; }
 
-  int Reset();  // function 0: -1 when installed (pointer hidden, centred), else 0
-  void Show();  // function 1: counter + 1, never above 0
-  void Hide();  // function 2: counter - 1
+  int Reset();                  // function 0: -1 when installed (pointer hidden, centred), else 0
+  void Show();                  // function 1: counter + 1, never above 0
+  void Hide();                  // function 2: counter - 1
   MouseReading Status() const;  // function 3
   int VisibilityCounter() const { return counter_; }
   bool Visible() const { return installed_ && counter_ == 0; }
@@ -38,8 +38,19 @@ class MouseDriver {
   // the driver's coordinates.
   void MoveToPixel(int px, int py);
   void SetButtons(int buttons);
+  // Catches up with a mode change: a block saved in an older mode is dropped (never painted into
+  // the new one) and a visible pointer is drawn again. Show, Hide and MoveTo do this themselves.
+  void Refresh();
 
  private:
+  struct Point {
+    int x = 0;
+    int y = 0;
+  };
+  // The position as the current mode reports it (its range and step).
+  Point Position() const;
+  Point Clamped(int x, int y) const;
+  void DropStaleBlock();
   void DrawPointer();
   void ErasePointer();
   Vga& vga_;

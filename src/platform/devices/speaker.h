@@ -22,11 +22,17 @@ class SoundSink {
 class Speaker {
  public:
   static constexpr int kQueueNotes = 32;
+  static constexpr double kTicksPerSecond = 18.2;
+  static constexpr int kNotes = 84;  // O0 C to O6 B
+
+  // The frequency in whole hertz of note 12 * octave + semitone (0 = O0 C, 33 = O2 A = 440 Hz);
+  // 0 outside 0-83.
+  static int NoteFrequency(int note);
 
   void SetSink(SoundSink* sink) { sink_ = sink; }
 
   // Each returns the Clock::Elapsed moment until which the caller has to wait (<= now: none).
-  double Beep(double now);                                 // 800 Hz, 1/4 s, returns at once
+  double Beep(double now);                                      // 800 Hz, 1/4 s, returns at once
   double PlayTone(double now, double frequency, double ticks);  // ticks of 1/18.2 s
   double PlayMusic(double now, std::string_view text);
 
@@ -34,6 +40,7 @@ class Speaker {
   int Octave() const { return octave_; }
   int Length() const { return length_; }
   int Tempo() const { return tempo_; }
+  double Articulation() const { return articulation_; }  // share of a note that sounds
   // Notes not yet finished at `now`.
   int Pending(double now) const;
   // Where the scheduled sound ends.
@@ -41,6 +48,8 @@ class Speaker {
 
  private:
   double Schedule(double now, double frequency, double sound, double silence);
+  // Drops the notes finished by `now`; then the moment at which no more than kQueueNotes remain.
+  double QueueWait(double now);
   SoundSink* sink_ = nullptr;
   bool background_ = false;
   int octave_ = 4;
@@ -48,6 +57,7 @@ class Speaker {
   int tempo_ = 120;
   double articulation_ = 7.0 / 8.0;  // MN
   double end_ = 0.0;
+  double beepEnd_ = -1.0;  // a bell still to finish swallows the next one
   std::deque<double> noteEnds_;
 };
 

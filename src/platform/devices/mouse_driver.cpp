@@ -1,0 +1,194 @@
+#include "platform/devices/mouse_driver.h"
+
+#include <algorithm>
+
+#include "platform/display/vga.h"
+
+namespace velm {
+
+namespace {
+
+// The pointer: an arrow with its hot spot at the tip (0, 0). 'B' clears the pixel (screen mask 0,
+// cursor mask 0), 'W' sets it to 15 (screen mask 0, cursor mask 1), '.' leaves the screen alone.
+constexpr const char* kArrow[16] = {
+    "B...............",  //
+    "BB..............",  //
+    "BWB.............",  //
+    "BWWB............",  //
+    "BWWWB...........",  //
+    "BWWWWB..........",  //
+    "BWWWWWB.........",  //
+    "BWWWWWWB........",  //
+    "BWWWWWWWB.......",  //
+    "BWWWWWWWWB......",  //
+    "BWWWWWWBBBB.....",  //
+    "BWWWBWWB........",  //
+    "BWWBBWWB........",  //
+    "BWB..BWWB.......",  //
+    "BB...BWWB.......",  //
+    "......BB........",  //
+};
+
+// One pixel the pointer touches: the screen pixel becomes (screen AND keep) XOR invert.
+struct PointerPixel {
+  int8_t dx = 0;
+  int8_t dy = 0;
+  bool keepScreen = false;
+  bool invert = false;
+};
+
+struct PointerShape {
+  std::array<PointerPixel, 256> pixels{};
+  int count = 0;
+};
+
+constexpr PointerShape MakeShape() {
+  PointerShape shape;
+  for (int row = 0; row < 16; ++row) {
+    for (int col = 0; col < 16; ++col) {
+      const char c = kArrow[row][col];
+      if (c != 'B' && c != 'W') continue;
+      shape.pixels[static_cast<size_t>(shape.count++)] = {
+          static_cast<int8_t>(col), static_cast<int8_t>(row), false, c == 'W'};
+    }
+  }
+  return shape;
+}
+
+constexpr PointerShape kShape = MakeShape();
+static_assert(kShape.count > 0 && kShape.count <= 256);
+
+// The cursor mask's bits flip these colour bits, in 16 and in 256 colours alike.
+constexpr int kInvertBits = 15;
+
+bool GraphicsMode(int mode) {
+  return mode == 12 || mode == 13;
+}
+
+}  // namespace
+
+MouseDriver::Point MouseDriver::Clamped(int x, int y) const {
+  switch (vga_.Mode()) {
+    case 13:  // 640 virtual columns over 320 pixels: even positions only
+      return {std::clamp(x, 0, 639) & ~1, std::clamp(y, 0, 199)};
+    case 0:  // one position per text cell, eight units each way
+      return {std::clamp(x, 0, 639) & ~7, std::clamp(y, 0, 199) & ~7};
+    default:
+      return {std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+  }
+}
+
+MouseDriver::Point MouseDriver::Position() const {
+  return Clamped(x_, y_);
+}
+
+int MouseDriver::Reset() {
+  if (!installed_) return 0;
+  ErasePointer();
+  counter_ = -1;
+  x_ = 320;
+  y_ = vga_.Mode() == 12 ? 240 : 100;
+  const Point centre = Position();
+  x_ = centre.x;
+  y_ = centre.y;
+  buttons_ = 0;
+  return -1;
+}
+
+void MouseDriver::Show() {
+  if (!installed_) return;
+  DropStaleBlock();
+  if (counter_ < 0) ++counter_;
+  if (counter_ == 0 && !drawn_) DrawPointer();
+}
+
+void MouseDriver::Hide() {
+  if (!installed_) return;
+  if (counter_ == 0) ErasePointer();
+  if (counter_ > -32768) --counter_;
+}
+
+MouseReading MouseDriver::Status() const {
+  if (!installed_) return {};
+  const Point p = Position();
+  return {p.x, p.y, buttons_};
+}
+
+void MouseDriver::MoveTo(int x, int y) {
+  DropStaleBlock();
+  const Point p = Clamped(x, y);
+  if (p.x != x_ || p.y != y_) {
+    ErasePointer();
+    x_ = p.x;
+    y_ = p.y;
+  }
+  if (Visible() && !drawn_) DrawPointer();
+}
+
+void MouseDriver::MoveToPixel(int px, int py) {
+  // Bounded first, so the scaling below cannot overflow; MoveTo clamps to the mode's range.
+  px = std::clamp(px, -1, 4096);
+  py = std::clamp(py, -1, 4096);
+  switch (vga_.Mode()) {
+    case 13:
+      MoveTo(px * 2, py);
+      break;
+    case 0:  // the text screen is shown 640 x 400: cells of 8 x 16 pixels, 8 x 8 units
+      MoveTo(std::max(px, 0) / 8 * 8, std::max(py, 0) / 16 * 8);
+      break;
+    default:
+      MoveTo(px, py);
+      break;
+  }
+}
+
+void MouseDriver::SetButtons(int buttons) {
+  buttons_ = buttons & 7;
+}
+
+void MouseDriver::Refresh() {
+  DropStaleBlock();
+  if (Visible() && !drawn_) DrawPointer();
+}
+
+void MouseDriver::DropStaleBlock() {
+  if (drawn_ && drawnGeneration_ != vga_.ModeGeneration()) drawn_ = false;
+}
+
+void MouseDriver::DrawPointer() {
+  const int mode = vga_.Mode();
+  if (!GraphicsMode(mode)) return;
+  const Point p = Position();
+  const int originX = mode == 13 ? p.x / 2 : p.x;
+  const int originY = p.y;
+  const int keepAll = mode == 13 ? 0xFF : 0x0F;
+  for (int i = 0; i < kShape.count; ++i) {
+    const PointerPixel& pixel = kShape.pixels[static_cast<size_t>(i)];
+    const int px = originX + pixel.dx;
+    const int py = originY + pixel.dy;
+    const int screen = vga_.ReadPixel(px, py);
+    saved_[static_cast<size_t>(i)] = static_cast<int16_t>(screen);
+    if (screen < 0) continue;
+    const int colour =
+        (screen & (pixel.keepScreen ? keepAll : 0)) ^ (pixel.invert ? kInvertBits : 0);
+    vga_.DrawPixel(px, py, colour);
+  }
+  drawn_ = true;
+  drawnGeneration_ = vga_.ModeGeneration();
+  drawnX_ = originX;
+  drawnY_ = originY;
+}
+
+void MouseDriver::ErasePointer() {
+  DropStaleBlock();
+  if (!drawn_) return;
+  for (int i = 0; i < kShape.count; ++i) {
+    const int16_t saved = saved_[static_cast<size_t>(i)];
+    if (saved < 0) continue;
+    const PointerPixel& pixel = kShape.pixels[static_cast<size_t>(i)];
+    vga_.DrawPixel(drawnX_ + pixel.dx, drawnY_ + pixel.dy, saved);
+  }
+  drawn_ = false;
+}
+
+}  // namespace velm
