@@ -47,6 +47,9 @@ struct Pc {
   // Counts work the program did (script statements, drawing); a front end sleeps only while
   // polls come without work in between.
   uint64_t work = 0;
+  // When set, what the command interpreter shows on the screen is also appended here (lines
+  // end in "\n"): `velm --exec` and tests read it.
+  std::string* transcript = nullptr;
 
   // --- polling calls: each gives the front end control -----------------------------------
   void Poll();

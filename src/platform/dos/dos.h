@@ -17,11 +17,12 @@ namespace velm {
 
 // One directory entry as DOS shows it.
 struct DosEntry {
-  std::string name;       // 8.3 name as DIR shows it, upper case, e.g. "VELM.INI", "LONGFI~1.TXT"
+  std::string name;  // 8.3 name as DIR shows it, upper case, e.g. "VELM.INI", "LONGFI~1.TXT"
   std::filesystem::path host;
   bool directory = false;
   uint64_t size = 0;
   std::filesystem::file_time_type modified{};
+  bool readOnly = false;  // the host file has no write permission for anyone
 };
 
 class Dos {
@@ -37,7 +38,7 @@ class Dos {
   void MapDrive(char letter, const std::filesystem::path& hostFolder);
   bool DriveMapped(char letter) const;
 
-  int CurrentDrive() const;  // function 19h: 0 = A
+  int CurrentDrive() const;         // function 19h: 0 = A
   bool SetCurrentDrive(int drive);  // false for an unmapped drive
   // Function 47h: the current directory of drive d (1 = A, 0 = current) without drive and
   // leading "\", at most 64 bytes; nullopt for an unmapped drive (the carry flag).
@@ -49,9 +50,10 @@ class Dos {
   // directory.
   std::string FullPath(std::string_view path) const;
   // The host file a DOS path names. With mustExist, throws "File not found" / "Path not found";
-  // otherwise only the folder must exist (a new file gets the name in upper case... as given).
+  // otherwise only the folder must exist (a new file is created under its DOS name, upper case).
   std::filesystem::path HostPath(std::string_view path, bool mustExist) const;
-  // The entries of a folder, matching an 8.3 wildcard mask ("*.*", "*.BAS", "A?.TXT").
+  // The entries of a folder, matching an 8.3 wildcard mask ("*.*", "*.BAS", "A?.TXT"), sorted
+  // by name; "." and ".." are not among them.
   std::vector<DosEntry> List(std::string_view folderPath, std::string_view mask) const;
   // The host folder of the current directory of the current drive.
   std::filesystem::path CurrentHostFolder() const;
@@ -73,7 +75,7 @@ class Dos {
   void Write(int number, std::string_view text);
 
   int64_t Length(int number) const;
-  int64_t Position(int number) const;  // LOC: position of the last byte read or written
+  int64_t Position(int number) const;       // LOC: position of the last byte read or written
   void Seek(int number, int64_t position);  // from 1
   std::string ReadBytes(int number, size_t count);  // past the end: fewer (or zero) bytes
   void WriteBytes(int number, std::string_view bytes);
@@ -81,6 +83,8 @@ class Dos {
   // Whole files, for image files and the like.
   std::vector<uint8_t> ReadFile(std::string_view path) const;
   void WriteFile(std::string_view path, const std::vector<uint8_t>& bytes);
+  void WriteFile(std::string_view path, std::string_view bytes);
+  void AppendFile(std::string_view path, std::string_view bytes);  // created when missing
   bool Exists(std::string_view path) const;
 
   // Deletes every file matching a path with wildcards; no match deletes nothing. Returns how

@@ -1,0 +1,93 @@
+#pragma once
+// The inside of Dos, shared by the files that implement it: drives, path resolution and the
+// table of numbered files.
+
+#include <sys/types.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/host_folder.h"
+
+namespace velm {
+
+// Throws the DOS message for a failed host call (errno value).
+[[noreturn]] void ThrowHostError(int error);
+[[noreturn]] void ThrowDos(const char* message);
+
+enum class FileMode { Input, Output, Append, Binary };
+
+// One open numbered file: a real host handle.
+struct OpenFile {
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();
+
+  FileMode mode = FileMode::Input;
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool writable = true;
+  // Line files being read: a window of the file.
+  std::string buffer;
+  size_t next = 0;
+  bool hostEnd = false;
+  int64_t consumed = 0;
+  // Byte files: offset of the next byte, which is also LOC (the last byte read or written).
+  int64_t position = 0;
+
+  // The next character of a line file, -1 at its end (the host end or a Ctrl-Z).
+  int Peek();
+  void Take() {
+    ++next;
+    ++consumed;
+  }
+};
+
+struct Drive {
+  bool mapped = false;
+  std::filesystem::path root;        // canonical host folder
+  std::vector<std::string> current;  // current directory, DOS names from the root
+};
+
+// Where a DOS path leads.
+struct Resolved {
+  int drive = 0;
+  std::vector<std::string> parts;  // DOS names from the root
+  std::filesystem::path host;      // host path (of the new file when it does not exist)
+  bool exists = false;
+  bool directory = false;
+  bool readOnly = false;
+};
+
+struct Dos::Impl {
+  std::array<Drive, 26> drives{};
+  int current = 2;
+  bool anyMapped = false;
+  std::array<std::unique_ptr<OpenFile>, kMaxFiles + 1> files{};
+
+  // Splits a DOS path into its drive and normalised names ("." and ".." applied); throws "Disk
+  // not ready" for an unmapped drive, "Bad file name" for a name DOS refuses.
+  void Parse(std::string_view path, int& drive, std::vector<std::string>& parts) const;
+  // Walks the host folders along a path. Every folder on the way must exist ("Path not found");
+  // the last name may be missing.
+  Resolved Resolve(std::string_view path) const;
+  Resolved ResolveParts(int drive, std::vector<std::string> parts) const;
+  std::string JoinParts(const std::vector<std::string>& parts) const;
+
+  OpenFile& File(int number) const;  // throws "Bad file number"
+  void CheckNumberFree(int number) const;
+  // Throws "File already open" when the file is open for writing, or (when `writing`) open at
+  // all, under any number.
+  void CheckNotOpen(const std::filesystem::path& host, bool writing) const;
+  // Opens a host file for writing: truncating, appending or (for byte files) neither.
+  int OpenForWriting(const Resolved& target, int flags) const;
+};
+
+}  // namespace velm

@@ -1,0 +1,166 @@
+#include "platform/dos/dos_names.h"
+
+#include <cstring>
+
+namespace velm {
+
+namespace {
+
+constexpr size_t kBaseLength = 8;
+constexpr size_t kExtensionLength = 3;
+
+char UpperChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Normalises one part (name or extension) of a typed name; false on a character DOS refuses.
+bool NormalizePart(std::string_view part, size_t limit, std::string& out) {
+  for (const char c : part) {
+    if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
+    if (out.size() < limit) out.push_back(UpperChar(c));
+  }
+  return true;
+}
+
+// Fills `count` pattern characters from a mask part; "*" fills the rest with "?".
+bool FillPattern(std::string_view part, char* out, size_t count) {
+  size_t i = 0;
+  for (const char c : part) {
+    if (i >= count) break;
+    if (c == '*') {
+      while (i < count) out[i++] = '?';
+      break;
+    }
+    if (c != '?' && !IsDosNameChar(static_cast<unsigned char>(c))) return false;
+    out[i++] = UpperChar(c);
+  }
+  // A part longer than its field is cut, as DOS cuts it; but invalid characters past the cut
+  // still make the mask invalid.
+  for (const char c : part) {
+    if (c != '*' && c != '?' && !IsDosNameChar(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// Alias characters: what DOS allows, upper-cased; anything else becomes "_".
+std::string AliasPart(std::string_view part, size_t limit) {
+  std::string out;
+  for (const char c : part) {
+    if (out.size() >= limit) break;
+    if (c == ' ' || c == '.') continue;
+    out.push_back(IsDosNameChar(static_cast<unsigned char>(c)) ? UpperChar(c) : '_');
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsDosNameChar(unsigned char c) {
+  if (c <= ' ' || c >= 127) return false;
+  return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = UpperChar(c);
+  return out;
+}
+
+std::optional<std::string> NormalizeDosName(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || extension.find('.') != std::string_view::npos) return std::nullopt;
+  std::string out;
+  if (!NormalizePart(base, kBaseLength, out)) return std::nullopt;
+  std::string ext;
+  if (!NormalizePart(extension, kExtensionLength, ext)) return std::nullopt;
+  if (!ext.empty()) out += "." + ext;
+  return out;
+}
+
+bool IsShortHostName(std::string_view hostName) {
+  const size_t dot = hostName.find('.');
+  const std::string_view base = hostName.substr(0, dot);
+  if (base.empty() || base.size() > kBaseLength) return false;
+  if (dot != std::string_view::npos) {
+    const std::string_view extension = hostName.substr(dot + 1);
+    // "NAME." is not how a DOS name looks; such a host name gets an alias.
+    if (extension.empty() || extension.size() > kExtensionLength) return false;
+    for (const char c : extension) {
+      if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
+    }
+  }
+  for (const char c : base) {
+    if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+std::string AliasName(std::string_view hostName, int n) {
+  while (!hostName.empty() && hostName.front() == '.') hostName.remove_prefix(1);
+  const size_t dot = hostName.rfind('.');
+  std::string base = AliasPart(hostName.substr(0, dot), kBaseLength);
+  const std::string extension =
+      dot == std::string_view::npos ? std::string{} : AliasPart(hostName.substr(dot + 1), 3);
+  if (base.empty()) base = "_";
+  const std::string suffix = "~" + std::to_string(n);
+  const size_t keep = suffix.size() < kBaseLength ? kBaseLength - suffix.size() : 0;
+  std::string out = base.substr(0, keep) + suffix;
+  if (!extension.empty()) out += "." + extension;
+  return out;
+}
+
+PaddedName PadDosName(std::string_view dosName) {
+  PaddedName padded;
+  padded.fill(' ');
+  std::string_view base = dosName;
+  std::string_view extension;
+  if (dosName != "." && dosName != "..") {
+    base = DosBaseName(dosName);
+    extension = DosExtension(dosName);
+  }
+  for (size_t i = 0; i < base.size() && i < kBaseLength; ++i) padded[i] = UpperChar(base[i]);
+  for (size_t i = 0; i < extension.size() && i < kExtensionLength; ++i) {
+    padded[kBaseLength + i] = UpperChar(extension[i]);
+  }
+  return padded;
+}
+
+std::optional<PaddedName> ParseMask(std::string_view mask) {
+  if (mask.empty()) return std::nullopt;
+  const size_t dot = mask.find('.');
+  const std::string_view base = mask.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view{} : mask.substr(dot + 1);
+  if (extension.find('.') != std::string_view::npos) return std::nullopt;
+  PaddedName pattern;
+  pattern.fill(' ');
+  if (!FillPattern(base, pattern.data(), kBaseLength)) return std::nullopt;
+  if (!FillPattern(extension, pattern.data() + kBaseLength, kExtensionLength)) return std::nullopt;
+  return pattern;
+}
+
+bool MatchesMask(const PaddedName& mask, std::string_view dosName) {
+  const PaddedName name = PadDosName(dosName);
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (mask[i] != '?' && mask[i] != name[i]) return false;
+  }
+  return true;
+}
+
+bool HasWildcards(std::string_view text) {
+  return text.find_first_of("*?") != text.npos;
+}
+
+std::string_view DosBaseName(std::string_view dosName) {
+  return dosName.substr(0, dosName.find('.'));
+}
+
+std::string_view DosExtension(std::string_view dosName) {
+  const size_t dot = dosName.find('.');
+  return dot == std::string_view::npos ? std::string_view{} : dosName.substr(dot + 1);
+}
+
+}  // namespace velm

@@ -1,0 +1,117 @@
+#include "platform/dos/host_folder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <unordered_set>
+
+#include "platform/dos/dos_names.h"
+
+namespace velm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RawEntry {
+  std::string hostName;
+  fs::path hostPath;
+  bool directory = false;
+};
+
+// The type of an entry, following a link only when its target stays inside the drive.
+std::optional<bool> EntryIsDirectory(const fs::directory_entry& entry, const fs::path& driveRoot) {
+  std::error_code ec;
+  const fs::file_status own = entry.symlink_status(ec);
+  if (ec) return std::nullopt;
+  fs::file_type type = own.type();
+  if (type == fs::file_type::symlink) {
+    const fs::path target = fs::canonical(entry.path(), ec);
+    if (ec || !IsInsideFolder(target, driveRoot)) return std::nullopt;
+    type = fs::status(target, ec).type();
+    if (ec) return std::nullopt;
+  }
+  if (type == fs::file_type::directory) return true;
+  if (type == fs::file_type::regular) return false;
+  return std::nullopt;
+}
+
+// One stat for size, time and the read-only attribute (links are followed: they were checked).
+void FillDetails(const fs::path& hostPath, HostFolderEntry& entry) {
+  struct stat info {};
+  if (::stat(hostPath.c_str(), &info) != 0) return;
+  entry.readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (!entry.directory) entry.size = static_cast<uint64_t>(info.st_size);
+  const auto since =
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+  const std::chrono::system_clock::time_point system(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+  entry.modified = std::chrono::file_clock::from_sys(system);
+}
+
+}  // namespace
+
+bool IsInsideFolder(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing separator of the root
+    if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<HostFolderEntry>> ReadHostFolder(const fs::path& folder,
+                                                           const fs::path& driveRoot,
+                                                           bool details) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  std::vector<RawEntry> raw;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return std::nullopt;
+    const std::optional<bool> directory = EntryIsDirectory(*it, driveRoot);
+    if (!directory) continue;
+    raw.push_back({it->path().filename().string(), it->path(), *directory});
+  }
+  std::sort(raw.begin(), raw.end(),
+            [](const RawEntry& a, const RawEntry& b) { return a.hostName < b.hostName; });
+
+  // Names that fit keep their name (the first of several that differ only in case); the others
+  // get aliases, numbered in sorted host order after every fitting name has been taken.
+  std::unordered_set<std::string> taken;
+  std::vector<std::string> dosNames(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (!IsShortHostName(raw[i].hostName)) continue;
+    std::string name = UpperAscii(raw[i].hostName);
+    if (taken.insert(name).second) dosNames[i] = std::move(name);
+  }
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (!dosNames[i].empty()) continue;
+    for (int n = 1;; ++n) {
+      std::string alias = AliasName(raw[i].hostName, n);
+      if (taken.insert(alias).second) {
+        dosNames[i] = std::move(alias);
+        break;
+      }
+    }
+  }
+
+  std::vector<HostFolderEntry> entries;
+  entries.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    HostFolderEntry entry;
+    entry.dosName = std::move(dosNames[i]);
+    entry.hostName = std::move(raw[i].hostName);
+    entry.directory = raw[i].directory;
+    if (details) FillDetails(raw[i].hostPath, entry);
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin(), entries.end(), [](const HostFolderEntry& a, const HostFolderEntry& b) {
+    return a.dosName < b.dosName;
+  });
+  return entries;
+}
+
+}  // namespace velm
