@@ -1,0 +1,242 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "host/sdl/sdl_audio_sink.h"
+#include "host/sdl/sdl_input_map.h"
+#include "host/sdl/sdl_screen.h"
+#include "host/sdl/session_recorder.h"
+#include "platform/pc.h"
+#include "platform/program_end.h"
+
+namespace velm {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double SecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// The status port reports the retrace for the last 0.7 ms of every refresh (Pc::InPort). An idle
+// sleep ends inside that window, so a program that spins on the port sees every retrace.
+constexpr double kRetraceSeconds = 0.0007;
+// How far into the window a sleep aims, and the step that keeps a poll inside it.
+constexpr double kRetraceAim = 0.0002;
+constexpr double kInRetraceStep = 0.0001;
+
+double RefreshPeriod(const Vga& vga) {
+  return vga.Mode() == 12 ? 1.0 / 60.0 : 1.0 / 70.0;
+}
+
+double IdleSleepSeconds(double elapsed, double period) {
+  const double phase = std::fmod(elapsed, period);
+  const double windowStart = period - kRetraceSeconds;
+  if (phase >= windowStart) {
+    const double left = period - phase;
+    if (left > kRetraceAim + kInRetraceStep) return kInRetraceStep;
+    return std::min(SdlHost::kIdleSleepSeconds, left + windowStart + kRetraceAim);
+  }
+  return std::min(SdlHost::kIdleSleepSeconds, windowStart - phase + kRetraceAim);
+}
+
+int ButtonBit(uint8_t sdlButton) {
+  if (sdlButton == SDL_BUTTON_LEFT) return 1;
+  if (sdlButton == SDL_BUTTON_RIGHT) return 2;
+  return 0;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(SdlScreen& screen, SdlAudioSink* audio, SessionRecorder* recorder, int passRate)
+    : screen_(screen),
+      audio_(audio),
+      recorder_(recorder),
+      passSeconds_(passRate > 0 ? 1.0 / passRate : 0.0) {}
+
+void SdlHost::Poll(Pc& pc) {
+  const uint64_t change = pc.vga.ChangeCount();
+  if (pc.work != lastWork_ || change != lastChange_) {
+    quietPolls_ = 0;
+    lastWork_ = pc.work;
+    lastChange_ = change;
+  } else if (quietPolls_ < kQuietPollsBeforeSleep) {
+    ++quietPolls_;
+  }
+  const SteadyClock::time_point now = SteadyClock::now();
+  if (SecondsBetween(lastPump_, now) >= kPumpSeconds) {
+    lastPump_ = now;
+    PumpEvents(pc);
+    Service(pc);
+  }
+  if (quietPolls_ >= kQuietPollsBeforeSleep) IdleSleep(pc);
+}
+
+void SdlHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
+  const double now = pc.clock.Elapsed();
+  if (now >= deadline || (breakOnKey && pc.keyboard.HasKey())) return;
+  lastPump_ = SteadyClock::now();
+  const bool handled = PumpEvents(pc);
+  Service(pc);
+  if (handled) return;
+  double step = std::min(deadline - now, kWaitStepSeconds);
+  if (screen_.Stale(pc.vga)) step = std::min(step, SecondsUntilPresent(pc));
+  if (step > 0.0 && AwaitEvent(pc, step)) Service(pc);
+}
+
+void SdlHost::EndOfPass(Pc& pc) {
+  if (passSeconds_ <= 0.0) return;
+  SteadyClock::time_point now = SteadyClock::now();
+  const auto period = std::chrono::duration_cast<SteadyClock::duration>(
+      std::chrono::duration<double>(passSeconds_));
+  // After a stall the passes go on at the rate, without a burst to catch up.
+  if (nextPass_ == SteadyClock::time_point{} || nextPass_ + period < now) nextPass_ = now;
+  nextPass_ += period;
+  while ((now = SteadyClock::now()) < nextPass_) {
+    lastPump_ = now;
+    PumpEvents(pc);
+    Service(pc);
+    double step = std::min(SecondsBetween(now, nextPass_), kWaitStepSeconds);
+    if (screen_.Stale(pc.vga)) step = std::min(step, SecondsUntilPresent(pc));
+    if (step > 0.0 && AwaitEvent(pc, step)) Service(pc);
+  }
+}
+
+bool SdlHost::PumpEvents(Pc& pc) {
+  bool any = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    Handle(pc, event);
+    any = true;
+  }
+  return any;
+}
+
+bool SdlHost::AwaitEvent(Pc& pc, double seconds) {
+  if (seconds >= 0.001) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(seconds * 1000.0)) == 0) return false;
+    Handle(pc, event);
+    PumpEvents(pc);
+    lastPump_ = SteadyClock::now();
+    return true;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  return false;
+}
+
+void SdlHost::Handle(Pc& pc, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      CloseWindow(pc);
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          screen_.Damage();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      MovePointer(pc, event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = ButtonBit(event.button.button);
+      if (bit == 0) break;
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      MovePointer(pc, event.button.x, event.button.y);
+      RecordPointer(pc);
+      buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+      pc.mouse.SetButtons(buttons_);
+      if (recorder_ != nullptr) recorder_->Button(pc.clock.Elapsed(), bit, down);
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (const std::optional<std::string> key =
+              KeyForKeycode(event.key.keysym.sym, (event.key.keysym.mod & KMOD_NUM) != 0)) {
+        Type(pc, *key);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      for (const std::string& key : KeysForText(event.text.text)) Type(pc, key);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::Service(Pc& pc) {
+  if (audio_ != nullptr) audio_->Pump();
+  RecordPointer(pc);
+  PresentIfDue(pc);
+}
+
+void SdlHost::RecordPointer(Pc& pc) {
+  if (recorder_ == nullptr) return;
+  const MouseReading reading = pc.mouse.Status();
+  recorder_->Move(pc.clock.Elapsed(), reading.x, reading.y);
+}
+
+double SdlHost::SecondsUntilPresent(const Pc& pc) const {
+  (void)pc;
+  const double since = SecondsBetween(lastPresent_, SteadyClock::now());
+  return std::max(0.0, screen_.RefreshSeconds() - since);
+}
+
+void SdlHost::PresentIfDue(Pc& pc) {
+  if (!screen_.Stale(pc.vga)) return;
+  const SteadyClock::time_point now = SteadyClock::now();
+  if (SecondsBetween(lastPresent_, now) < screen_.RefreshSeconds()) return;
+  lastPresent_ = now;
+  screen_.Present(pc.vga);
+}
+
+void SdlHost::IdleSleep(Pc& pc) {
+  double seconds = IdleSleepSeconds(pc.clock.Elapsed(), RefreshPeriod(pc.vga));
+  if (screen_.Stale(pc.vga)) seconds = std::min(seconds, SecondsUntilPresent(pc));
+  if (seconds <= 0.0) {
+    PresentIfDue(pc);
+    return;
+  }
+  if (AwaitEvent(pc, seconds)) Service(pc);
+}
+
+void SdlHost::MovePointer(Pc& pc, int windowX, int windowY) {
+  const PixelPoint pixel = screen_.PixelAt(pc.vga, windowX, windowY);
+  pc.mouse.MoveToPixel(pixel.x, pixel.y);
+}
+
+void SdlHost::Type(Pc& pc, const std::string& key) {
+  RecordPointer(pc);
+  if (recorder_ != nullptr) recorder_->Key(pc.clock.Elapsed(), key);
+  pc.TypeKey(key);
+}
+
+void SdlHost::CloseWindow(Pc& pc) {
+  // The shell's own shutdown empties "\tmp\" of the current directory; closing the window ends
+  // the program the same way.
+  const int drive = pc.dos.CurrentDrive() & 0xFF;
+  const std::string directory = pc.dos.CurrentDirectory(0).value_or("");
+  const std::string pattern = std::string(1, static_cast<char>('A' + drive)) + ":\\" +
+                              directory.substr(0, directory.find('\0')) + "\\tmp\\*.*";
+  try {
+    pc.DeleteFiles(pattern);
+  } catch (const DosError&) {
+    // No "\tmp\" to empty: nothing to clean up.
+  }
+  throw ProgramEnd{0, ""};
+}
+
+}  // namespace velm

@@ -1,0 +1,66 @@
+#pragma once
+// The window's side of the emulated PC: the program's polls and waits pump SDL's events (pointer,
+// buttons, keys, closing the window), present a frame when one is due, keep the sound queue fed,
+// and sleep a little while the program only spins, so an idle desktop costs almost nothing.
+
+#include <SDL_events.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/host.h"
+
+namespace velm {
+
+class SdlScreen;
+class SdlAudioSink;
+class SessionRecorder;
+
+class SdlHost : public Host {
+ public:
+  // Events are pumped at most this often by polls.
+  static constexpr double kPumpSeconds = 0.001;
+  // The longest sleep of an idle poll, and the longest step of a wait.
+  static constexpr double kIdleSleepSeconds = 0.001;
+  static constexpr double kWaitStepSeconds = 0.005;
+  // Polls in a row without work before the program counts as idle: one pass of a busy main loop
+  // polls without work in between a few times, and must not sleep.
+  static constexpr int kQuietPollsBeforeSleep = 8;
+
+  // `audio` and `recorder` may be null; `passRate` > 0 limits the main loop's passes a second.
+  SdlHost(SdlScreen& screen, SdlAudioSink* audio, SessionRecorder* recorder, int passRate);
+
+  void Poll(Pc& pc) override;
+  void Wait(Pc& pc, double deadline, bool breakOnKey) override;
+  void EndOfPass(Pc& pc) override;
+
+ private:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  // Handles every waiting event; true when there was one.
+  bool PumpEvents(Pc& pc);
+  void Handle(Pc& pc, const SDL_Event& event);
+  // Waits up to `seconds` for an event and handles it (and any that follow); true when one came.
+  bool AwaitEvent(Pc& pc, double seconds);
+  void Service(Pc& pc);  // sound, the recorded pointer, a due frame
+  void PresentIfDue(Pc& pc);
+  double SecondsUntilPresent(const Pc& pc) const;
+  void IdleSleep(Pc& pc);
+  void MovePointer(Pc& pc, int windowX, int windowY);
+  void Type(Pc& pc, const std::string& key);
+  void RecordPointer(Pc& pc);
+  [[noreturn]] void CloseWindow(Pc& pc);
+
+  SdlScreen& screen_;
+  SdlAudioSink* audio_;
+  SessionRecorder* recorder_;
+  double passSeconds_;
+  int buttons_ = 0;
+  int quietPolls_ = 0;
+  uint64_t lastWork_ = 0;
+  uint64_t lastChange_ = 0;
+  TimePoint lastPump_{};
+  TimePoint lastPresent_{};
+  TimePoint nextPass_{};
+};
+
+}  // namespace velm

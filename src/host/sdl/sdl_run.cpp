@@ -1,0 +1,154 @@
+#include "host/sdl/sdl_run.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "host/png_writer.h"
+#include "host/sdl/sdl_audio_sink.h"
+#include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_input_map.h"
+#include "host/sdl/sdl_screen.h"
+#include "host/sdl/session_recorder.h"
+#include "host/velm_run.h"
+#include "host/wav_sink.h"
+#include "platform/pc.h"
+#include "platform/program_end.h"
+#include "shell/shell.h"
+
+namespace velm {
+
+namespace {
+
+// Owns SDL's video for the length of a run.
+class SdlVideo {
+ public:
+  SdlVideo() { ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
+  ~SdlVideo() { SDL_Quit(); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL falls back to an invisible off-screen "display" when there is no real one; that counts as
+// a display only when asked for by name.
+bool RealDisplay() {
+  if (EnvironmentSet("SDL_VIDEODRIVER")) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver != nullptr ? driver : "";
+  return name != "offscreen" && name != "dummy";
+}
+
+int NoDisplay(const std::string& why) {
+  std::cerr << "velm: no display available (" << why
+            << "); use --headless to run without a window\n";
+  return 1;
+}
+
+int DefaultScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return FittingScale({usable.w, usable.h});
+}
+
+}  // namespace
+
+int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
+  const std::string audio = options.audio.empty() ? "sdl" : options.audio;
+  const bool wavAudio = audio.rfind("wav:", 0) == 0;
+  if (audio != "sdl" && audio != "none" && !(wavAudio && audio.size() > 4)) {
+    std::cerr << "velm: unknown --audio '" << audio << "' (use sdl, wav:FILE or none)\n";
+    return 2;
+  }
+
+  // The window's pointer: a click on an unfocused window reaches the shell too.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY") &&
+      !EnvironmentSet("SDL_VIDEODRIVER")) {
+    return NoDisplay("DISPLAY is not set");
+  }
+  SdlVideo video;
+  if (!video.Ok()) return NoDisplay(SDL_GetError());
+  if (!RealDisplay()) return NoDisplay("no window system answered");
+
+  const int scale = options.scale > 0 ? options.scale : DefaultScale();
+  SdlScreen screen(scale, options.fullscreen);
+  if (!screen.Ok()) {
+    std::cerr << "velm: cannot open the window (" << screen.Error()
+              << "); use --headless to run without a window\n";
+    return 1;
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the emulated driver draws its own pointer
+  SDL_StartTextInput();
+
+  Pc pc(MakePcOptions(options, /*virtualClock=*/false));
+  try {
+    MountRoot(pc, root);
+  } catch (const DosError& error) {
+    std::cerr << "velm: cannot use " << root.string() << " as drive C: (" << error.what() << ")\n";
+    return 1;
+  }
+
+  std::unique_ptr<SdlAudioSink> sdlSink;
+  std::unique_ptr<WavSink> wavSink;
+  if (audio == "sdl") {
+    sdlSink = std::make_unique<SdlAudioSink>(pc.clock);
+    std::string error;
+    if (sdlSink->Open(error)) {
+      pc.speaker.SetSink(sdlSink.get());
+    } else {
+      std::cerr << "velm: no sound (" << error << ")\n";
+      sdlSink.reset();
+    }
+  } else if (wavAudio) {
+    wavSink = std::make_unique<WavSink>(audio.substr(4));
+    pc.speaker.SetSink(wavSink.get());
+  }
+
+  std::unique_ptr<SessionRecorder> recorder;
+  if (!options.record.empty()) {
+    recorder = std::make_unique<SessionRecorder>(options.record);
+    if (!recorder->Ok()) {
+      std::cerr << "velm: cannot write " << options.record << "\n";
+      return 1;
+    }
+  }
+
+  SdlHost host(screen, sdlSink.get(), recorder.get(), options.passRate);
+  pc.host = &host;
+  Shell shell(pc);
+  const int status = RunProgram(shell, std::cout);
+  pc.host = nullptr;
+  if (recorder) recorder->Quit(pc.clock.Elapsed());
+  pc.speaker.SetSink(nullptr);
+  int result = status;
+  if (wavSink && !wavSink->Flush()) {
+    std::cerr << "velm: cannot write " << audio.substr(4) << "\n";
+    if (result == 0) result = 1;
+  }
+  if (!options.shot.empty()) {
+    RgbFrame frame;
+    pc.vga.Render(frame);
+    std::string error;
+    if (!WritePng(options.shot, frame, error)) {
+      std::cerr << "velm: " << error << "\n";
+      if (result == 0) result = 1;
+    }
+  }
+  return result;
+}
+
+}  // namespace velm

@@ -1,0 +1,65 @@
+#pragma once
+// The window and what it shows: the emulated screen rendered into a streaming texture, scaled by
+// whole numbers (nearest neighbour) into the window with black borders.
+
+#include <cstdint>
+#include <string>
+
+#include "host/sdl/sdl_input_map.h"
+#include "platform/display/vga.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace velm {
+
+// The size of the frame Vga::Render gives in the current mode (text mode: 640x400).
+ScreenSize FrameSizeOf(const Vga& vga);
+
+class SdlScreen {
+ public:
+  // Opens the window "velm" at `scale` times 640x480, or desktop-sized with `fullscreen`. SDL's
+  // video must be initialised. Check Ok() and Error().
+  SdlScreen(int scale, bool fullscreen);
+  ~SdlScreen();
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  bool Ok() const { return renderer_ != nullptr; }
+  const std::string& Error() const { return error_; }
+
+  // Whether the window lacks something: video memory changed since it was last shown, or the
+  // window was uncovered or resized.
+  bool Stale(const Vga& vga) const { return damaged_ || vga.ChangeCount() != shownChange_; }
+  // The window was uncovered or resized: redraw it all at the next present.
+  void Damage();
+  // Draws the screen and shows it; the texture is updated only when video memory changed.
+  void Present(const Vga& vga);
+  uint64_t Presents() const { return presents_; }
+  // Seconds one refresh of the host display takes.
+  double RefreshSeconds() const { return refreshSeconds_; }
+
+  // The pixel of the emulated screen under a point of the window (window coordinates, as
+  // events give them), in the frame Render gives for the current mode.
+  PixelPoint PixelAt(const Vga& vga, int windowX, int windowY) const;
+
+ private:
+  void UpdateLayout();
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::string error_;
+  RgbFrame frame_;
+  ScreenSize frameSize_ = kMonitorSize;
+  ScreenSize textureSize_{};
+  ScreenSize windowSize_{};
+  ScreenSize outputSize_{};
+  ScreenRect rect_{};
+  uint64_t shownChange_ = ~uint64_t{0};
+  bool damaged_ = true;
+  uint64_t presents_ = 0;
+  double refreshSeconds_ = 1.0 / 60.0;
+};
+
+}  // namespace velm

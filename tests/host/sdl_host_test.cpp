@@ -1,0 +1,324 @@
+// The window's host on SDL's off-screen video driver: events reach the emulated mouse and
+// keyboard through the scaling, closing the window ends the program cleanly, waits and presents
+// keep to their rules.
+#ifdef VELM_HAVE_SDL
+
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "host/replay.h"
+#include "host/sdl/sdl_screen.h"
+#include "host/sdl/session_recorder.h"
+#include "platform/pc.h"
+#include "platform/program_end.h"
+
+namespace velm {
+namespace {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+double SecondsSince(Steady::time_point start) {
+  return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    root_ = fs::temp_directory_path() /
+            ("velm_sdl_host_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "tmp");
+    PcOptions options;
+    options.virtualClock = false;
+    pc_ = std::make_unique<Pc>(options);
+    pc_->dos.MapDrive('C', root_);
+    screen_ = std::make_unique<SdlScreen>(1, false);
+    ASSERT_TRUE(screen_->Ok()) << screen_->Error();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    if (pc_) pc_->host = nullptr;
+    host_.reset();
+    screen_.reset();
+    pc_.reset();
+    SDL_Quit();
+    fs::remove_all(root_);
+  }
+
+  SdlHost& Host(SessionRecorder* recorder = nullptr, int passRate = 0) {
+    host_ = std::make_unique<SdlHost>(*screen_, nullptr, recorder, passRate);
+    pc_->host = host_.get();
+    return *host_;
+  }
+  // A poll after the pump interval, so the events are taken in.
+  void Pump() {
+    SDL_Delay(2);
+    pc_->Poll();
+  }
+
+  static void PushMotion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+  }
+  static void PushButton(uint8_t button, bool down, int x, int y) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+  }
+  static void PushKey(SDL_Keycode keycode, uint16_t mod = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = keycode;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+  }
+  static void PushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    SDL_PushEvent(&event);
+  }
+  static void PushQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  }
+
+  fs::path root_;
+  std::unique_ptr<Pc> pc_;
+  std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<SdlHost> host_;
+};
+
+TEST_F(SdlHostTest, PointerGoesToThePixelUnderIt) {
+  Host();
+  pc_->SetScreenMode(12);
+  PushMotion(100, 50);
+  Pump();
+  EXPECT_EQ(pc_->mouse.Status().x, 100);
+  EXPECT_EQ(pc_->mouse.Status().y, 50);
+  PushMotion(639, 479);
+  Pump();
+  EXPECT_EQ(pc_->mouse.Status().x, 639);
+  EXPECT_EQ(pc_->mouse.Status().y, 479);
+}
+
+TEST_F(SdlHostTest, Mode13PointerIsScaledTo320x200) {
+  Host();
+  pc_->SetScreenMode(13);
+  PushMotion(101, 240);  // pixel (50, 100): driver columns are doubled
+  Pump();
+  EXPECT_EQ(pc_->mouse.Status().x, 100);
+  EXPECT_EQ(pc_->mouse.Status().y, 100);
+}
+
+TEST_F(SdlHostTest, ButtonsSetTheDriversBits) {
+  Host();
+  pc_->SetScreenMode(12);
+  PushButton(SDL_BUTTON_LEFT, true, 30, 40);
+  Pump();
+  MouseReading reading = pc_->mouse.Status();
+  EXPECT_EQ(reading.buttons, 1);
+  EXPECT_EQ(reading.x, 30) << "the press lands where it happened";
+  EXPECT_EQ(reading.y, 40);
+  PushButton(SDL_BUTTON_RIGHT, true, 30, 40);
+  Pump();
+  EXPECT_EQ(pc_->mouse.Status().buttons, 3);
+  PushButton(SDL_BUTTON_LEFT, false, 30, 40);
+  PushButton(SDL_BUTTON_MIDDLE, true, 30, 40);
+  Pump();
+  EXPECT_EQ(pc_->mouse.Status().buttons, 2) << "the middle button is not the driver's";
+  PushButton(SDL_BUTTON_RIGHT, false, 30, 40);
+  Pump();
+  EXPECT_EQ(pc_->mouse.Status().buttons, 0);
+}
+
+TEST_F(SdlHostTest, KeysReachTheBiosBuffer) {
+  Host();
+  PushKey(SDLK_ESCAPE);
+  PushKey(SDLK_a);  // comes as text input instead
+  PushText("a#");
+  PushKey(SDLK_F1);
+  PushKey(SDLK_KP_8, KMOD_NUM);  // a digit as text input with Num Lock on
+  PushKey(SDLK_KP_8);            // Up with Num Lock off
+  Pump();
+  EXPECT_EQ(pc_->keyboard.Read(), "\x1b");
+  EXPECT_EQ(pc_->keyboard.Read(), "a");
+  EXPECT_EQ(pc_->keyboard.Read(), "#");
+  EXPECT_EQ(pc_->keyboard.Read(), ExtendedKey(scan::kF1));
+  EXPECT_EQ(pc_->keyboard.Read(), ExtendedKey(scan::kUp));
+  EXPECT_EQ(pc_->keyboard.Read(), "");
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowEmptiesTmpAndEndsTheProgram) {
+  Host();
+  std::ofstream(root_ / "tmp" / "back 1").put('x');
+  std::ofstream(root_ / "tmp" / "scr1.tmp").put('x');
+  std::ofstream(root_ / "keep.txt").put('x');
+  PushQuit();
+  try {
+    Pump();
+    FAIL() << "closing the window did not end the program";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.report, "");
+  }
+  EXPECT_TRUE(fs::is_empty(root_ / "tmp"));
+  EXPECT_TRUE(fs::exists(root_ / "keep.txt"));
+}
+
+TEST_F(SdlHostTest, ClosingEmptiesTmpOfTheCurrentDirectory) {
+  Host();
+  fs::create_directories(root_ / "work" / "tmp");
+  std::ofstream(root_ / "work" / "tmp" / "a.tmp").put('x');
+  std::ofstream(root_ / "tmp" / "b.tmp").put('x');
+  pc_->dos.ChangeDirectory("\\work");
+  PushQuit();
+  EXPECT_THROW(Pump(), ProgramEnd);
+  EXPECT_TRUE(fs::is_empty(root_ / "work" / "tmp"));
+  EXPECT_TRUE(fs::exists(root_ / "tmp" / "b.tmp"));
+}
+
+TEST_F(SdlHostTest, ClosingWithoutATmpFolderStillEndsCleanly) {
+  Host();
+  fs::remove_all(root_ / "tmp");
+  PushQuit();
+  EXPECT_THROW(Pump(), ProgramEnd);
+}
+
+TEST_F(SdlHostTest, ClosingDuringAWaitEndsTheProgram) {
+  Host();
+  PushQuit();
+  EXPECT_THROW(pc_->SleepSeconds(30.0), ProgramEnd);
+}
+
+TEST_F(SdlHostTest, WaitHoldsUntilTheDeadline) {
+  Host();
+  const Steady::time_point start = Steady::now();
+  pc_->WaitUntil(pc_->clock.Elapsed() + 0.05, false);
+  EXPECT_GE(SecondsSince(start), 0.049);
+}
+
+TEST_F(SdlHostTest, AKeyEndsASleep) {
+  Host();
+  PushText("k");
+  const Steady::time_point start = Steady::now();
+  pc_->SleepSeconds(20.0);
+  EXPECT_LT(SecondsSince(start), 10.0);
+  EXPECT_EQ(pc_->keyboard.Read(), "k") << "the key stays in the buffer";
+}
+
+TEST_F(SdlHostTest, PresentsOnlyWhenSomethingChanged) {
+  Host();
+  pc_->SetScreenMode(12);
+  const Steady::time_point start = Steady::now();
+  while (SecondsSince(start) < 0.1) pc_->Poll();
+  const uint64_t presents = screen_->Presents();
+  EXPECT_GE(presents, 1u) << "the first frame is shown";
+  const Steady::time_point idle = Steady::now();
+  while (SecondsSince(idle) < 0.1) pc_->Poll();
+  EXPECT_EQ(screen_->Presents(), presents) << "nothing changed, nothing presented";
+  pc_->vga.DrawPixel(5, 5, 4);
+  const Steady::time_point changed = Steady::now();
+  while (SecondsSince(changed) < 0.1) pc_->Poll();
+  EXPECT_EQ(screen_->Presents(), presents + 1);
+}
+
+TEST_F(SdlHostTest, PresentsAtMostOncePerRefresh) {
+  Host();
+  pc_->SetScreenMode(12);
+  const Steady::time_point start = Steady::now();
+  int colour = 0;
+  while (SecondsSince(start) < 0.2) {
+    pc_->vga.DrawPixel(10, 10, colour++ & 15);
+    pc_->Poll();
+  }
+  const double refreshes = SecondsSince(start) / screen_->RefreshSeconds();
+  EXPECT_LE(static_cast<double>(screen_->Presents()), refreshes + 2.0);
+  EXPECT_GE(screen_->Presents(), 3u);
+}
+
+TEST_F(SdlHostTest, IdlePollsSleepAndBusyOnesDoNot) {
+  Host();
+  pc_->SetScreenMode(12);
+  for (int i = 0; i < 20; ++i) pc_->Poll();
+  Steady::time_point start = Steady::now();
+  for (int i = 0; i < 200; ++i) pc_->Poll();
+  EXPECT_GE(SecondsSince(start), 0.02) << "polls without work in between sleep";
+  start = Steady::now();
+  for (int i = 0; i < 20000; ++i) {
+    ++pc_->work;
+    pc_->Poll();
+    pc_->Poll();
+    pc_->Poll();
+  }
+  EXPECT_LT(SecondsSince(start), 2.0) << "polls between work do not sleep";
+}
+
+TEST_F(SdlHostTest, PassRateSpacesThePasses) {
+  SdlHost& host = Host(nullptr, 200);
+  const Steady::time_point start = Steady::now();
+  for (int i = 0; i < 21; ++i) host.EndOfPass(*pc_);
+  EXPECT_GE(SecondsSince(start), 0.095);
+}
+
+TEST_F(SdlHostTest, RecordsTheSessionInDriverCoordinates) {
+  const std::string path = (root_ / "session.txt").string();
+  {
+    SessionRecorder recorder(path);
+    Host(&recorder);
+    pc_->SetScreenMode(13);
+    PushMotion(200, 240);
+    Pump();
+    PushMotion(201, 241);  // the same driver position: not written again
+    Pump();
+    PushButton(SDL_BUTTON_LEFT, true, 300, 100);
+    PushButton(SDL_BUTTON_LEFT, false, 300, 100);
+    PushKey(SDLK_RETURN);
+    PushText("q");
+    Pump();
+    recorder.Quit(pc_->clock.Elapsed());
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const auto events = ParseReplay(text.str(), error);
+  ASSERT_TRUE(events.has_value()) << error << text.str();
+  std::vector<std::string> lines;
+  for (const ReplayEvent& event : *events) {
+    ReplayEvent untimed = event;
+    untimed.time = 0;
+    lines.push_back(FormatReplayEvent(untimed));
+  }
+  const std::vector<std::string> expected = {
+      "0 move 200 100", "0 move 300 41", "0 down left", "0 up left",
+      "0 key Enter",    "0 key q",       "0 quit",
+  };
+  EXPECT_EQ(lines, expected) << text.str();
+}
+
+}  // namespace
+}  // namespace velm
+
+#endif  // VELM_HAVE_SDL
