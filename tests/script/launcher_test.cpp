@@ -1,0 +1,277 @@
+// LaunchFile: which files it opens, how scripts are read into slots, DOS programs.
+
+#include "script/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/program_end.h"
+#include "script/script_fixture.h"
+
+namespace velm::testing {
+namespace {
+
+class CountingSink : public SoundSink {
+ public:
+  void Tone(double start, double frequency, double seconds) override {
+    (void)start, (void)seconds;
+    if (frequency > 0) ++tones;
+  }
+  int tones = 0;
+};
+
+class Launcher : public ScriptFixture {
+ protected:
+  int LoadedSlots() {
+    int loaded = 0;
+    for (int s = 1; s < kScriptSlots; ++s) loaded += Slot(s).lineCount != 0 ? 1 : 0;
+    return loaded;
+  }
+};
+
+struct ExtensionCase {
+  std::string file;
+  bool loads;
+};
+
+class Extensions : public Launcher, public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(Extensions, OnlyTheListedLetterCasesLoad) {
+  const std::string path = WriteScript(GetParam().file, {"rem Velm_file", "dim x%"});
+  LaunchFile(shell_, path);
+  EXPECT_EQ(LoadedSlots(), GetParam().loads ? 1 : 0) << GetParam().file;
+  EXPECT_EQ(shell_.ScriptCount, GetParam().loads ? 1 : 0);
+  EXPECT_EQ(shell_.CurrentSlot, GetParam().loads ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launch, Extensions,
+    ::testing::Values(ExtensionCase{"A.BAS", true}, ExtensionCase{"B.bas", true},
+                      ExtensionCase{"C.BaS", false}, ExtensionCase{"D.TXT", false},
+                      ExtensionCase{"E.bAS", false}, ExtensionCase{"FBAS", true},
+                      ExtensionCase{"G.BA", false}));
+
+TEST_F(Launcher, OtherExtensionsAreNotEvenOpened) {
+  // A missing .Exe or .TXT file would fail if it were opened or run.
+  LaunchFile(shell_, "C:\\MISSING.Exe");
+  LaunchFile(shell_, "C:\\MISSING.TXT");
+  LaunchFile(shell_, "C:\\MISSING.BaS");
+  LaunchFile(shell_, "");
+  LaunchFile(shell_, "ab");
+  EXPECT_EQ(shell_.ScriptCount, 0);
+  EXPECT_EQ(shell_.CurrentSlot, 0);
+}
+
+struct MarkerCase {
+  std::string firstLine;
+  bool loads;
+};
+
+class Markers : public Launcher, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(Markers, SecondTokenMustBeTheMarker) {
+  LaunchFile(shell_, WriteScript("M.BAS", {GetParam().firstLine, "dim x%"}));
+  EXPECT_EQ(LoadedSlots(), GetParam().loads ? 1 : 0) << GetParam().firstLine;
+  EXPECT_EQ(shell_.ScriptCount, GetParam().loads ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launch, Markers,
+    ::testing::Values(MarkerCase{"rem Velm_file", true}, MarkerCase{"' Velm_file", true},
+                      MarkerCase{"Velm_file", true}, MarkerCase{"  Velm_file  ", true},
+                      MarkerCase{"rem,Velm_file", true}, MarkerCase{"rem Velm_file and more", true},
+                      MarkerCase{"'Velm_file", false}, MarkerCase{"rem velm_file", false},
+                      MarkerCase{"rem Velm_file2", false}, MarkerCase{"Velm_file rem", false},
+                      MarkerCase{"", false}));
+
+TEST_F(Launcher, LoadedScriptIsCurrentAndStartsAtLineZero) {
+  Slot(1).programCounter = 7;
+  LaunchFile(shell_, WriteScript("A.BAS", {"rem Velm_file", "dim x%", "let x% = 4"}));
+  EXPECT_EQ(shell_.CurrentSlot, 1);
+  EXPECT_EQ(Slot(1).lineCount, 3);
+  EXPECT_EQ(Slot(1).programCounter, 0);
+  EXPECT_EQ(Slot(1).lines[0], "rem Velm_file");
+  EXPECT_EQ(Slot(1).lines[2], "let x% = 4");
+  EXPECT_FALSE(pc_.dos.IsOpen(1));
+  Steps(3);
+  EXPECT_EQ(IntVar(1, "x%"), 4);
+}
+
+TEST_F(Launcher, ClosesEveryOpenFile) {
+  WriteScript("OTHER.TXT", {"x"});
+  pc_.dos.OpenInput(3, "C:\\OTHER.TXT");
+  LaunchFile(shell_, "C:\\NOTHING.TXT");
+  EXPECT_FALSE(pc_.dos.IsOpen(3));
+}
+
+TEST_F(Launcher, SeventyFiveLinesKeepTheLastAtIndexSixty) {
+  LaunchFile(shell_, WriteScript("L.BAS", NumberedScript(75)));
+  const ScriptSlot& slot = Slot(1);
+  EXPECT_EQ(slot.lineCount, 60);
+  EXPECT_EQ(slot.lines[0], "rem Velm_file");
+  for (int i = 1; i < 60; ++i) {
+    EXPECT_EQ(slot.lines[static_cast<size_t>(i)], "rem line " + std::to_string(i + 1));
+  }
+  EXPECT_EQ(slot.lines[60], "rem line 75");
+}
+
+TEST_F(Launcher, SixtyLinesLeaveIndexSixtyAlone) {
+  Slot(1).lines[60] = "old line";
+  LaunchFile(shell_, WriteScript("L.BAS", NumberedScript(60)));
+  EXPECT_EQ(Slot(1).lineCount, 60);
+  EXPECT_EQ(Slot(1).lines[59], "rem line 60");
+  EXPECT_EQ(Slot(1).lines[60], "old line");
+}
+
+TEST_F(Launcher, SixtyOneLinesFillIndexSixty) {
+  LaunchFile(shell_, WriteScript("L.BAS", NumberedScript(61)));
+  EXPECT_EQ(Slot(1).lineCount, 60);
+  EXPECT_EQ(Slot(1).lines[60], "rem line 61");
+}
+
+TEST_F(Launcher, ShortScriptKeepsTheLinesOfALongerOneBehindIt) {
+  LaunchFile(shell_, WriteScript("LONG.BAS", NumberedScript(20)));
+  Slot(1).lineCount = 0;  // freed
+  shell_.ScriptCount = 0;
+  LaunchFile(shell_, WriteScript("SHORT.BAS", {"rem Velm_file", "a", "b", "c", "d"}));
+  const ScriptSlot& slot = Slot(1);
+  EXPECT_EQ(slot.lineCount, 5);
+  EXPECT_EQ(slot.lines[4], "d");
+  for (int i = 5; i < 20; ++i) {
+    EXPECT_EQ(slot.lines[static_cast<size_t>(i)], "rem line " + std::to_string(i + 1)) << i;
+  }
+  EXPECT_EQ(slot.lines[20], "");
+}
+
+TEST_F(Launcher, VariablesAndWaitingStateSurviveALoad) {
+  ScriptSlot& slot = Slot(1);
+  slot.intNames[1] = "old%";
+  slot.intValues[1] = 77;
+  slot.intCount = 1;
+  slot.strCount = 4;
+  slot.sleepStart = 12.0f;
+  slot.inputActive = 1;
+  LaunchFile(shell_, WriteScript("A.BAS", {"rem Velm_file", "dim n%", "let n% = old%"}));
+  EXPECT_EQ(slot.intCount, 1);
+  EXPECT_EQ(slot.strCount, 4);
+  EXPECT_EQ(slot.sleepStart, 12.0f);
+  EXPECT_EQ(slot.inputActive, 1);
+  Steps(3);
+  EXPECT_EQ(IntVar(1, "n%"), 77);
+}
+
+TEST_F(Launcher, TakesTheLowestFreeSlot) {
+  const std::string path = WriteScript("A.BAS", {"rem Velm_file", "rem"});
+  LaunchFile(shell_, path);
+  LaunchFile(shell_, path);
+  EXPECT_EQ(shell_.CurrentSlot, 2);
+  Slot(1).lineCount = 0;  // slot 1 freed, as "end" or a close leaves it
+  shell_.ScriptCount = 1;
+  LaunchFile(shell_, path);
+  EXPECT_EQ(shell_.CurrentSlot, 1);
+  EXPECT_EQ(shell_.ScriptCount, 2);
+}
+
+TEST_F(Launcher, CountWithoutAFreeSlotKeepsItsNewValue) {
+  const std::string path = WriteScript("A.BAS", {"rem Velm_file", "rem"});
+  Fill(1, {"rem one"});
+  Fill(2, {"rem two"});
+  shell_.ScriptCount = 1;  // lower than the slots in use
+  LaunchFile(shell_, path);
+  EXPECT_EQ(shell_.ScriptCount, 2);
+  EXPECT_EQ(shell_.CurrentSlot, 2);
+  EXPECT_EQ(Slot(2).lines[0], "rem two");
+  EXPECT_EQ(Slot(3).lineCount, 0);
+}
+
+TEST_F(Launcher, SixthScriptBeepsOnce) {
+  CountingSink sink;
+  pc_.speaker.SetSink(&sink);
+  const std::string path = WriteScript("A.BAS", {"rem Velm_file", "rem"});
+  for (int i = 1; i <= 5; ++i) {
+    LaunchFile(shell_, path);
+    EXPECT_EQ(shell_.CurrentSlot, i);
+  }
+  EXPECT_EQ(LoadedSlots(), 5);
+  EXPECT_EQ(sink.tones, 0);
+  const double busyBefore = pc_.speaker.BusyUntil();
+  LaunchFile(shell_, path);
+  EXPECT_EQ(sink.tones, 1);
+  EXPECT_GT(pc_.speaker.BusyUntil(), busyBefore);
+  EXPECT_EQ(shell_.ScriptCount, 5);
+  EXPECT_EQ(shell_.CurrentSlot, 5);
+  pc_.speaker.SetSink(nullptr);
+}
+
+TEST_F(Launcher, FileWithoutMarkerDoesNotBeepEvenWhenFull) {
+  CountingSink sink;
+  pc_.speaker.SetSink(&sink);
+  shell_.ScriptCount = 5;
+  LaunchFile(shell_, WriteScript("N.BAS", {"rem nothing", "rem"}));
+  EXPECT_EQ(sink.tones, 0);
+  pc_.speaker.SetSink(nullptr);
+}
+
+TEST_F(Launcher, SeedsTheGeneratorAtEveryLoad) {
+  const std::string path = WriteScript("A.BAS", {"rem Velm_file", "rem"});
+  for (int load = 0; load < 3; ++load) {
+    pc_.clock.Advance(7.3);
+    LaunchFile(shell_, path);
+    Random expected;
+    expected.Seed(pc_.clock.TimerSeconds());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pc_.random.Next(), expected.Next()) << load;
+  }
+}
+
+TEST_F(Launcher, MissingScriptFailsLikeAnyFile) {
+  try {
+    LaunchFile(shell_, "C:\\NONE.BAS");
+    FAIL() << "no error";
+  } catch (const DosError& error) {
+    EXPECT_STREQ(error.what(), "File not found");
+  }
+  EXPECT_EQ(shell_.ScriptCount, 0);
+}
+
+TEST_F(Launcher, EmptyScriptFileFailsLikeAnyFile) {
+  WriteScript("EMPTY.BAS", {});
+  EXPECT_THROW(LaunchFile(shell_, "C:\\EMPTY.BAS"), DosError);
+  EXPECT_EQ(shell_.ScriptCount, 0);
+}
+
+TEST_F(Launcher, DosProgramMakesTheTopScriptWindowActive) {
+  WriteScript("PROG.EXE", {"not a program"});
+  shell_.WindowCount = 3;
+  shell_.windows[1].scriptSlot = 1;
+  shell_.windows[2].scriptSlot = 4;
+  shell_.windows[3].scriptSlot = 0;
+  shell_.ActiveWindow = 3;
+  shell_.CurrentSlot = 1;
+  pc_.clock.Advance(100.0);
+  LaunchFile(shell_, "C:\\PROG.EXE");
+  EXPECT_EQ(shell_.ActiveWindow, 2);
+  EXPECT_EQ(shell_.CurrentSlot, 4);
+  EXPECT_NEAR(shell_.idleStart, pc_.clock.TimerSeconds(), 0.1);
+  EXPECT_EQ(shell_.ScriptCount, 0);
+}
+
+TEST_F(Launcher, DosProgramWithoutWindowsStopsTheRunningScript) {
+  WriteScript("PROG.COM", {"x"});
+  Fill(1, {"rem"});
+  LaunchFile(shell_, "C:\\PROG.COM");
+  EXPECT_EQ(shell_.CurrentSlot, 0);
+  EXPECT_EQ(shell_.ActiveWindow, 0);
+  EXPECT_EQ(Slot(1).lineCount, 1);  // still loaded, only no longer current
+}
+
+TEST_F(Launcher, DosProgramKeepsThePointerAsItWas) {
+  WriteScript("PROG.exe", {"x"});
+  const int counter = pc_.mouse.VisibilityCounter();
+  LaunchFile(shell_, "C:\\PROG.exe");
+  EXPECT_EQ(pc_.mouse.VisibilityCounter(), counter);
+}
+
+}  // namespace
+}  // namespace velm::testing
