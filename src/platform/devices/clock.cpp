@@ -122,8 +122,13 @@ std::string Clock::DateString() const {
   return text;
 }
 
+// To the second, as the real-time clock keeps it: a whole tick can end up to 55 ms before the
+// second it belongs to, which would show 02:00:00 as 01:59:59.
 std::string Clock::TimeString() const {
-  const auto seconds = static_cast<int64_t>(TicksToSeconds(Ticks() % kTicksPerDay));
+  const double total = startSeconds_ + Elapsed();
+  const double day = std::floor(total / kSecondsPerDay);
+  const auto seconds =
+      std::clamp(static_cast<int64_t>(total - day * kSecondsPerDay), int64_t{0}, int64_t{86399});
   char text[48];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
                 static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));

@@ -1,0 +1,139 @@
+#include "host/wav_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace velm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WavSinkTest : public testing::Test {
+ protected:
+  WavSinkTest() {
+    dir_ =
+        fs::temp_directory_path() /
+        ("velm_wav_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(dir_);
+  }
+  ~WavSinkTest() override { fs::remove_all(dir_); }
+
+  std::vector<uint8_t> ReadBytes(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<size_t>(i)];
+    return v;
+  }
+  static std::string Tag(const std::vector<uint8_t>& b, size_t at) {
+    return std::string(reinterpret_cast<const char*>(b.data() + at), 4);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WavSinkTest, WritesAValidMonoPcmFile) {
+  const fs::path path = dir_ / "out.wav";
+  WavSink sink(path.string());
+  sink.Tone(0.5, 1000.0, 0.25);
+  ASSERT_TRUE(sink.Flush());
+  const std::vector<uint8_t> b = ReadBytes(path);
+  const size_t samples = sink.Samples().size();
+  EXPECT_EQ(samples, static_cast<size_t>(0.75 * WavSink::kSampleRate));
+  ASSERT_EQ(b.size(), 44 + 2 * samples);
+  EXPECT_EQ(Tag(b, 0), "RIFF");
+  EXPECT_EQ(Le(b, 4, 4), b.size() - 8);
+  EXPECT_EQ(Tag(b, 8), "WAVE");
+  EXPECT_EQ(Tag(b, 12), "fmt ");
+  EXPECT_EQ(Le(b, 16, 4), 16u);
+  EXPECT_EQ(Le(b, 20, 2), 1u);  // PCM
+  EXPECT_EQ(Le(b, 22, 2), 1u);  // mono
+  EXPECT_EQ(Le(b, 24, 4), 44100u);
+  EXPECT_EQ(Le(b, 28, 4), 88200u);
+  EXPECT_EQ(Le(b, 32, 2), 2u);
+  EXPECT_EQ(Le(b, 34, 2), 16u);
+  EXPECT_EQ(Tag(b, 36), "data");
+  EXPECT_EQ(Le(b, 40, 4), 2 * samples);
+  // The samples as written, little-endian.
+  for (size_t i = 0; i < samples; i += 997) {
+    EXPECT_EQ(static_cast<int16_t>(Le(b, 44 + 2 * i, 2)), sink.Samples()[i]) << i;
+  }
+}
+
+TEST_F(WavSinkTest, SilenceUntilTheToneThenASquareWave) {
+  WavSink sink((dir_ / "square.wav").string());
+  sink.Tone(1.0, 441.0, 0.1);  // 100 samples a period
+  const auto& s = sink.Samples();
+  ASSERT_EQ(s.size(), 44100u + 4410u);
+  for (size_t i = 0; i < 44100; ++i) ASSERT_EQ(s[i], 0) << i;
+  for (size_t i = 0; i < 50; ++i) EXPECT_GT(s[44100 + i], 0) << i;
+  for (size_t i = 50; i < 100; ++i) EXPECT_LT(s[44100 + i], 0) << i;
+  EXPECT_GT(s[44200], 0);
+  EXPECT_EQ(s[44100], -s[44150]);
+}
+
+TEST_F(WavSinkTest, SilentAndUnsampleableTonesWriteZeros) {
+  WavSink sink((dir_ / "quiet.wav").string());
+  sink.Tone(0.0, 0.0, 0.5);
+  sink.Tone(0.5, 32767.0, 0.5);
+  EXPECT_EQ(sink.Samples().size(), 44100u);
+  for (int16_t v : sink.Samples()) ASSERT_EQ(v, 0);
+}
+
+TEST_F(WavSinkTest, CancelCutsEverythingFromThatMoment) {
+  WavSink sink((dir_ / "cut.wav").string());
+  sink.Tone(0.0, 500.0, 1.0);
+  sink.Tone(1.0, 600.0, 1.0);
+  sink.Cancel(0.5);
+  EXPECT_EQ(sink.Samples().size(), 22050u);
+  sink.Cancel(2.0);  // beyond the end: nothing to cut
+  EXPECT_EQ(sink.Samples().size(), 22050u);
+}
+
+TEST_F(WavSinkTest, DestructorWritesTheFile) {
+  const fs::path path = dir_ / "auto.wav";
+  {
+    WavSink sink(path.string());
+    sink.Tone(0.0, 440.0, 0.01);
+  }
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(fs::file_size(path), 44u + 2u * 441u);
+}
+
+TEST_F(WavSinkTest, AnEmptyRunStillGivesAValidFile) {
+  const fs::path path = dir_ / "empty.wav";
+  { WavSink sink(path.string()); }
+  const std::vector<uint8_t> b = ReadBytes(path);
+  ASSERT_EQ(b.size(), 44u);
+  EXPECT_EQ(Tag(b, 36), "data");
+  EXPECT_EQ(Le(b, 40, 4), 0u);
+}
+
+TEST_F(WavSinkTest, FlushReportsAFileItCannotWrite) {
+  WavSink sink((dir_ / "missing" / "folder" / "x.wav").string());
+  sink.Tone(0.0, 440.0, 0.01);
+  EXPECT_FALSE(sink.Flush());
+}
+
+TEST_F(WavSinkTest, IgnoresNonsenseTimes) {
+  WavSink sink((dir_ / "odd.wav").string());
+  sink.Tone(-1.0, 440.0, 0.5);  // the part before the timeline's start is lost
+  EXPECT_EQ(sink.Samples().size(), 0u);
+  sink.Tone(0.0, 440.0, -1.0);
+  sink.Tone(std::numeric_limits<double>::infinity(), 440.0, 1.0);
+  sink.Tone(0.0, 440.0, std::nan(""));
+  EXPECT_EQ(sink.Samples().size(), 0u);
+}
+
+}  // namespace
+}  // namespace velm
