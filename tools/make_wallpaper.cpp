@@ -1,4 +1,5 @@
-// Writes the shipped wallpaper, wallpaper.bmp, into the given folder (default root/gfx).
+// Writes the shipped wallpaper, wallpapr.bmp (an 8.3 name, as DOS needs), into the given
+// folder (default root/gfx).
 
 #include <iostream>
 #include <string>
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     std::cerr << error << '\n';
     return 2;
   }
-  const std::string path = folder + "/wallpaper.bmp";
+  const std::string path = folder + "/wallpapr.bmp";
   if (!velm::tools::WriteBytes(path, velm::tools::EncodeBmp4(velm::tools::MakeWallpaper()),
                                error)) {
     std::cerr << argv[0] << ": " << error << '\n';

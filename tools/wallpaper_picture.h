@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "indexed_picture.h"
+#include "mark_letters.h"
 
 namespace velm::tools {
 
@@ -14,37 +15,12 @@ inline constexpr int kWallpaperWidth = 640;
 inline constexpr int kWallpaperHeight = 480;
 inline constexpr int kDesktopColour = 3;
 
-// Our own 5x7 letter shapes for the name mark.
-struct MarkLetter {
-  char code;
-  std::array<std::string_view, 7> rows;
-};
-
-inline constexpr std::array<MarkLetter, 4> kMarkLetters = {{
-    {'v', {".....", ".....", "X...X", "X...X", "X...X", ".X.X.", "..X.."}},
-    {'e', {".....", ".....", ".XXX.", "X...X", "XXXXX", "X....", ".XXX."}},
-    {'l', {".XX..", "..X..", "..X..", "..X..", "..X..", "..X..", ".XXX."}},
-    {'m', {".....", ".....", "XX.X.", "X.X.X", "X.X.X", "X.X.X", "X.X.X"}},
-}};
-
-// Draws text (letters of kMarkLetters only) with cells of `scale` pixels, a letter every
-// 6 cells.
+// Draws the name mark with cells of `scale` pixels.
 inline void DrawMark(IndexedPicture& picture, int left, int top, int scale, std::string_view text,
                      int colour) {
-  int x = left;
-  for (char code : text) {
-    for (const MarkLetter& letter : kMarkLetters) {
-      if (letter.code != code) continue;
-      for (int row = 0; row < 7; ++row) {
-        for (int col = 0; col < 5; ++col) {
-          if (letter.rows[static_cast<size_t>(row)][static_cast<size_t>(col)] != 'X') continue;
-          picture.FillRect(x + col * scale, top + row * scale, x + (col + 1) * scale - 1,
-                           top + (row + 1) * scale - 1, colour);
-        }
-      }
-    }
-    x += 6 * scale;
-  }
+  ForEachMarkCell(text, left, top, scale, [&](size_t, int x1, int y1, int x2, int y2) {
+    picture.FillRect(x1, y1, x2, y2, colour);
+  });
 }
 
 inline IndexedPicture MakeWallpaper() {
