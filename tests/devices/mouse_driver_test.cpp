@@ -1,0 +1,321 @@
+#include "platform/devices/mouse_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display/vga.h"
+
+namespace velm {
+namespace {
+
+ImageBuffer Capture(const Vga& vga, int x1, int y1, int x2, int y2) {
+  ImageBuffer image(vga.ImageWords(x2 - x1 + 1, y2 - y1 + 1));
+  EXPECT_TRUE(vga.CaptureRect(x1, y1, x2, y2, image));
+  return image;
+}
+
+// A screen that is not one colour, so a block put back in the wrong place would show.
+void PaintPattern(Vga& vga) {
+  for (int y = 0; y < vga.Height(); ++y) {
+    for (int x = 0; x < vga.Width(); ++x) vga.DrawPixel(x, y, (x / 3 + y / 5) % 14 + 1);
+  }
+}
+
+class MouseDriverTest : public testing::Test {
+ protected:
+  MouseDriverTest() : mouse_(vga_) { vga_.SetScreenMode(12); }
+  Vga vga_;
+  MouseDriver mouse_;
+};
+
+TEST_F(MouseDriverTest, ResetAnswersMinusOneWithTheDriverAndZeroWithout) {
+  EXPECT_EQ(mouse_.Reset(), -1);
+  mouse_.SetInstalled(false);
+  EXPECT_EQ(mouse_.Reset(), 0);
+  EXPECT_FALSE(mouse_.Installed());
+}
+
+TEST_F(MouseDriverTest, ResetHidesCentresAndClearsTheButtons) {
+  mouse_.Reset();
+  mouse_.Show();
+  mouse_.MoveTo(10, 10);
+  mouse_.SetButtons(3);
+  mouse_.Reset();
+  EXPECT_EQ(mouse_.VisibilityCounter(), -1);
+  EXPECT_FALSE(mouse_.Visible());
+  const MouseReading r = mouse_.Status();
+  EXPECT_EQ(r.x, 320);
+  EXPECT_EQ(r.y, 240);
+  EXPECT_EQ(r.buttons, 0);
+}
+
+struct CentreCase {
+  int mode;
+  int x;
+  int y;
+};
+
+class MouseCentreTest : public testing::TestWithParam<CentreCase> {};
+
+TEST_P(MouseCentreTest, ResetCentresInTheMode) {
+  Vga vga;
+  vga.SetScreenMode(GetParam().mode);
+  MouseDriver mouse(vga);
+  mouse.Reset();
+  EXPECT_EQ(mouse.Status().x, GetParam().x);
+  EXPECT_EQ(mouse.Status().y, GetParam().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MouseCentreTest,
+                         testing::Values(CentreCase{12, 320, 240}, CentreCase{13, 320, 100},
+                                         CentreCase{0, 320, 96}));
+
+// Show and hide sequences and what follows: 's' show, 'h' hide.
+struct CounterCase {
+  const char* calls;
+  int counter;
+};
+
+class MouseCounterTest : public MouseDriverTest, public testing::WithParamInterface<CounterCase> {};
+
+TEST_P(MouseCounterTest, HidesAndShowsNest) {
+  mouse_.Reset();
+  for (const char* c = GetParam().calls; *c != '\0'; ++c) {
+    if (*c == 's') mouse_.Show();
+    if (*c == 'h') mouse_.Hide();
+  }
+  EXPECT_EQ(mouse_.VisibilityCounter(), GetParam().counter);
+  EXPECT_EQ(mouse_.Visible(), GetParam().counter == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, MouseCounterTest,
+                         testing::Values(CounterCase{"", -1}, CounterCase{"s", 0},
+                                         CounterCase{"ss", 0},  // never above 0
+                                         CounterCase{"ssh", -1}, CounterCase{"shh", -2},
+                                         CounterCase{"shhs", -1}, CounterCase{"shhss", 0},
+                                         CounterCase{"h", -2}, CounterCase{"hs", -1},
+                                         CounterCase{"hss", 0}, CounterCase{"shshs", 0},
+                                         CounterCase{"shhhsss", 0}));
+
+TEST_F(MouseDriverTest, WithoutADriverNothingShows) {
+  mouse_.SetInstalled(false);
+  mouse_.Reset();
+  mouse_.Show();
+  EXPECT_FALSE(mouse_.Visible());
+  mouse_.MoveTo(100, 100);
+  EXPECT_EQ(vga_.ReadPixel(101, 102), 0);
+  const MouseReading r = mouse_.Status();
+  EXPECT_EQ(r.x, 0);
+  EXPECT_EQ(r.y, 0);
+}
+
+struct RangeCase {
+  int mode;
+  int inX, inY;
+  int outX, outY;
+};
+
+class MouseRangeTest : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(MouseRangeTest, StatusStaysInTheModesRange) {
+  const RangeCase& c = GetParam();
+  Vga vga;
+  vga.SetScreenMode(c.mode);
+  MouseDriver mouse(vga);
+  mouse.Reset();
+  mouse.MoveTo(c.inX, c.inY);
+  EXPECT_EQ(mouse.Status().x, c.outX);
+  EXPECT_EQ(mouse.Status().y, c.outY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MouseRangeTest,
+    testing::Values(RangeCase{12, 0, 0, 0, 0}, RangeCase{12, 639, 479, 639, 479},
+                    RangeCase{12, 1000, 1000, 639, 479}, RangeCase{12, -5, -7, 0, 0},
+                    RangeCase{12, 321, 123, 321, 123}, RangeCase{13, 1000, 1000, 638, 199},
+                    RangeCase{13, 321, 150, 320, 150}, RangeCase{13, 639, 199, 638, 199},
+                    RangeCase{13, -1, -1, 0, 0}, RangeCase{0, 1000, 1000, 632, 192},
+                    RangeCase{0, 13, 13, 8, 8}, RangeCase{0, 639, 199, 632, 192},
+                    RangeCase{0, -3, 7, 0, 0}));
+
+struct PixelCase {
+  int mode;
+  int px, py;
+  int x, y;
+};
+
+class MousePixelTest : public testing::TestWithParam<PixelCase> {};
+
+TEST_P(MousePixelTest, ScreenPixelsBecomeDriverUnits) {
+  const PixelCase& c = GetParam();
+  Vga vga;
+  vga.SetScreenMode(c.mode);
+  MouseDriver mouse(vga);
+  mouse.Reset();
+  mouse.MoveToPixel(c.px, c.py);
+  EXPECT_EQ(mouse.Status().x, c.x);
+  EXPECT_EQ(mouse.Status().y, c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MousePixelTest,
+    testing::Values(PixelCase{12, 100, 50, 100, 50}, PixelCase{12, 700, 500, 639, 479},
+                    PixelCase{13, 100, 50, 200, 50}, PixelCase{13, 319, 199, 638, 199},
+                    PixelCase{13, 400, 300, 638, 199},
+                    PixelCase{0, 100, 50, 96, 24},  // column 12, row 3 of a 640 x 400 frame
+                    PixelCase{0, 639, 399, 632, 192}, PixelCase{0, -20, -20, 0, 0},
+                    PixelCase{12, -2000000000, 2000000000, 0, 479}));
+
+TEST_F(MouseDriverTest, ButtonsAreReported) {
+  mouse_.Reset();
+  mouse_.SetButtons(2);
+  EXPECT_EQ(mouse_.Status().buttons, 2);
+  mouse_.SetButtons(1 | 2);
+  EXPECT_EQ(mouse_.Status().buttons, 3);
+}
+
+TEST_F(MouseDriverTest, AShownPointerIsInVideoMemoryWithItsTipAtThePosition) {
+  vga_.FillBox(0, 0, 639, 479, 3);
+  mouse_.Reset();
+  mouse_.MoveTo(200, 100);
+  const ImageBuffer before = Capture(vga_, 190, 90, 230, 130);
+  mouse_.Show();
+  const ImageBuffer shown = Capture(vga_, 190, 90, 230, 130);
+  EXPECT_NE(shown, before);
+  EXPECT_EQ(vga_.ReadPixel(200, 100), 0);   // the outline at the tip
+  EXPECT_EQ(vga_.ReadPixel(201, 103), 15);  // inside the arrow
+  EXPECT_EQ(vga_.ReadPixel(199, 100), 3);   // left of the tip: untouched
+  EXPECT_EQ(vga_.ReadPixel(215, 100), 3);   // the arrow leans right: its top row is one pixel
+  mouse_.Hide();
+  EXPECT_EQ(Capture(vga_, 190, 90, 230, 130), before);
+}
+
+TEST_F(MouseDriverTest, ShowingTwiceDrawsOnceAndOneHideErases) {
+  PaintPattern(vga_);
+  const ImageBuffer before = Capture(vga_, 0, 0, 639, 479);
+  mouse_.Reset();
+  mouse_.Show();
+  mouse_.Show();
+  mouse_.Hide();
+  EXPECT_EQ(Capture(vga_, 0, 0, 639, 479), before);
+}
+
+TEST_F(MouseDriverTest, NestedHidesKeepThePointerOffTheScreen) {
+  PaintPattern(vga_);
+  const ImageBuffer before = Capture(vga_, 0, 0, 639, 479);
+  mouse_.Reset();
+  mouse_.Show();
+  mouse_.Hide();
+  mouse_.Hide();
+  mouse_.Show();  // still -1
+  EXPECT_EQ(Capture(vga_, 0, 0, 639, 479), before);
+  mouse_.MoveTo(10, 10);
+  EXPECT_EQ(Capture(vga_, 0, 0, 639, 479), before);
+  mouse_.Show();
+  EXPECT_NE(Capture(vga_, 0, 0, 639, 479), before);
+}
+
+TEST_F(MouseDriverTest, MovingPutsBackTheOldBlock) {
+  PaintPattern(vga_);
+  const ImageBuffer screen = Capture(vga_, 0, 0, 639, 479);
+  mouse_.Reset();
+  mouse_.MoveTo(100, 100);
+  mouse_.Show();
+  mouse_.MoveTo(108, 104);  // overlapping the old place
+  mouse_.MoveTo(400, 300);
+  // Away from the pointer everything is as painted; the pointer sits at its new place.
+  Vga reference;
+  reference.SetScreenMode(12);
+  PaintPattern(reference);
+  EXPECT_EQ(Capture(vga_, 0, 0, 399, 479), Capture(reference, 0, 0, 399, 479));
+  EXPECT_EQ(vga_.ReadPixel(400, 300), 0);
+  EXPECT_EQ(vga_.ReadPixel(401, 303), 15);
+  mouse_.Hide();
+  EXPECT_EQ(Capture(vga_, 0, 0, 639, 479), screen);
+}
+
+TEST_F(MouseDriverTest, ThePointerIsClippedAtTheScreenEdge) {
+  PaintPattern(vga_);
+  const ImageBuffer screen = Capture(vga_, 0, 0, 639, 479);
+  mouse_.Reset();
+  mouse_.Show();
+  mouse_.MoveTo(639, 479);
+  EXPECT_EQ(vga_.ReadPixel(639, 479), 0);
+  mouse_.MoveTo(635, 470);
+  EXPECT_EQ(vga_.ReadPixel(636, 473), 15);
+  mouse_.Hide();
+  EXPECT_EQ(Capture(vga_, 0, 0, 639, 479), screen);
+}
+
+TEST_F(MouseDriverTest, Mode13DrawsAtHalfTheDriversColumn) {
+  vga_.SetScreenMode(13);
+  vga_.FillBox(0, 0, 319, 199, 40);
+  mouse_.Reset();
+  mouse_.MoveTo(200, 50);
+  mouse_.Show();
+  EXPECT_EQ(vga_.ReadPixel(100, 50), 0);
+  EXPECT_EQ(vga_.ReadPixel(101, 53), 15);  // cleared by the screen mask, 15 from the cursor mask
+  mouse_.Hide();
+  EXPECT_EQ(vga_.ReadPixel(100, 50), 40);
+  EXPECT_EQ(vga_.ReadPixel(101, 53), 40);
+}
+
+TEST_F(MouseDriverTest, TextModeHasNoPixelPointer) {
+  vga_.SetScreenMode(0);
+  mouse_.Reset();
+  const uint64_t changes = vga_.ChangeCount();
+  mouse_.Show();
+  mouse_.MoveTo(100, 100);
+  EXPECT_TRUE(mouse_.Visible());
+  EXPECT_EQ(vga_.ChangeCount(), changes);
+}
+
+TEST_F(MouseDriverTest, AModeChangeDropsTheSavedBlock) {
+  PaintPattern(vga_);
+  mouse_.Reset();
+  mouse_.MoveTo(100, 100);
+  mouse_.Show();
+  vga_.SetScreenMode(13);  // clears the screen; the saved block belongs to mode 12h
+  mouse_.Hide();
+  for (uint8_t p : vga_.Pixels()) ASSERT_EQ(p, 0);  // nothing of the old mode painted back
+}
+
+TEST_F(MouseDriverTest, AVisiblePointerIsRedrawnInTheNewMode) {
+  PaintPattern(vga_);
+  mouse_.Reset();
+  mouse_.MoveTo(100, 100);
+  mouse_.Show();
+  vga_.SetScreenMode(12);
+  mouse_.Refresh();
+  EXPECT_TRUE(mouse_.Visible());
+  EXPECT_EQ(vga_.ReadPixel(101, 103), 15);  // drawn again on the cleared screen
+  mouse_.MoveTo(300, 300);
+  EXPECT_EQ(vga_.ReadPixel(101, 103), 0);  // the new block (all 0) came back, not the old one
+  mouse_.Hide();
+  for (uint8_t p : vga_.Pixels()) ASSERT_EQ(p, 0);
+}
+
+TEST_F(MouseDriverTest, MovingAfterAModeChangeDrawsInTheNewMode) {
+  mouse_.Reset();
+  mouse_.MoveTo(100, 100);
+  mouse_.Show();
+  vga_.SetScreenMode(13);
+  vga_.FillBox(0, 0, 319, 199, 7);
+  mouse_.MoveTo(100, 100);  // same place: drawn for mode 13h, at pixel 50
+  EXPECT_EQ(vga_.ReadPixel(50, 100), 0);
+  mouse_.Hide();
+  for (uint8_t p : vga_.Pixels()) ASSERT_EQ(p, 7);
+}
+
+TEST_F(MouseDriverTest, APositionOutOfTheNewModesRangeIsClamped) {
+  mouse_.Reset();
+  mouse_.MoveTo(639, 479);
+  vga_.SetScreenMode(13);
+  EXPECT_EQ(mouse_.Status().x, 638);
+  EXPECT_EQ(mouse_.Status().y, 199);
+}
+
+}  // namespace
+}  // namespace velm
