@@ -83,7 +83,7 @@ class Vga {
   // what PrintText wrote in a graphics mode).
   std::string TextRow(int row) const;
 
-  static uint8_t RomFontGlyph(int code, int row);  // 8x8 font, bit 7 leftmost
+  static uint8_t RomFontGlyph(int code, int row);   // 8x8 font, bit 7 leftmost
   static uint8_t CellFontGlyph(int code, int row);  // 8x16 font for mode 12h and text mode
 
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
@@ -96,13 +96,35 @@ class Vga {
   void Render(RgbFrame& frame) const;
 
  private:
+  bool Graphics() const { return mode_ != 0; }
+  // Colour numbers wrap to the mode's range as the hardware keeps only the low bits.
+  uint8_t Reduce(int colour) const {
+    return static_cast<uint8_t>(colour & (mode_ == 13 ? 0xFF : 0x0F));
+  }
+  uint8_t* Row(int y) {
+    return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+  }
+  const uint8_t* Row(int y) const {
+    return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+  }
+  // Fills x1..x2 of row y (already clipped).
+  void Span(int x1, int x2, int y, uint8_t colour);
+  void LoadDefaultPalette();
+  // Rows 1 to TextRows() of cells: blank, and (graphics modes) their pixels too.
+  void ClearTextCells();
+  void PutCell(int row, int col, uint8_t code);
+  void NextLine();
+  void ScrollUp();
+  // Box drawing, shades and blocks (codes 176-223) for cells of 8 x height pixels.
+  static uint8_t BoxGlyph(int code, int row, int height);
+
   int mode_ = 0;
   int width_ = kTextColumns;
   int height_ = kTextRows;
   uint64_t modeGeneration_ = 0;
   uint64_t changes_ = 0;
-  std::vector<uint8_t> pixels_;        // graphics modes: one colour number per pixel
-  std::vector<uint16_t> textCells_;    // char | attribute << 8, for text mode and text rows
+  std::vector<uint8_t> pixels_;      // graphics modes: one colour number per pixel
+  std::vector<uint16_t> textCells_;  // char | attribute << 8, for text mode and text rows
   std::array<uint8_t, 16> attributes_{};
   std::array<std::array<uint8_t, 3>, 256> dac_{};
   int dacWriteIndex_ = 0;
@@ -114,6 +136,9 @@ class Vga {
   bool cursorShown_ = false;
   int cursorFirst_ = 0;
   int cursorLast_ = 7;
+  // The last column was just written: the next character (or line end) moves on first, so a
+  // line that exactly fills the row does not leave an empty row behind.
+  bool wrapPending_ = false;
 };
 
 }  // namespace velm
