@@ -7,6 +7,11 @@
 
 namespace velm {
 
-int ExecCommand(const std::string& root, const std::string& line, std::ostream& out);
+// A virtual-clock PC with C: mapped to `root` runs `line` through the command interpreter; what
+// it showed on the emulated screen goes to `out`. Returns the line's error level (an external
+// program's exit status), or the status of a run-time error. `dosEmulator` is the host command
+// for DOS executables ("" = none installed).
+int ExecCommand(const std::string& root, const std::string& line, std::ostream& out,
+                const std::string& dosEmulator = "");
 
 }  // namespace velm

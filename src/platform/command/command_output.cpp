@@ -1,0 +1,77 @@
+#include "platform/command/command_output.h"
+
+#include "platform/pc.h"
+
+namespace velm {
+
+namespace {
+
+constexpr int kTabWidth = 8;
+constexpr char kBell = '\a';
+
+}  // namespace
+
+void CommandOutput::Line(std::string_view text) {
+  if (discard_) return;
+  if (file_ != nullptr) {
+    file_->append(text);
+    file_->append("\r\n");
+    return;
+  }
+  ErrorLine(text);
+}
+
+void CommandOutput::Text(std::string_view bytes) {
+  if (discard_) return;
+  if (file_ != nullptr) {
+    file_->append(bytes);  // a program's bytes land in the file as it wrote them
+    return;
+  }
+  ScreenText(bytes);
+}
+
+void CommandOutput::ErrorLine(std::string_view text) {
+  pc_.vga.PrintText(text, true);
+  if (pc_.transcript != nullptr) {
+    pc_.transcript->append(text);
+    pc_.transcript->push_back('\n');
+  }
+}
+
+void CommandOutput::ScreenText(std::string_view bytes) {
+  std::string run;
+  const auto flush = [&] {
+    if (run.empty()) return;
+    pc_.vga.PrintText(run, false);
+    if (pc_.transcript != nullptr) pc_.transcript->append(run);
+    run.clear();
+  };
+  for (const char c : bytes) {
+    switch (c) {
+      case '\n':
+        flush();
+        pc_.vga.PrintText("", true);
+        if (pc_.transcript != nullptr) pc_.transcript->push_back('\n');
+        break;
+      case '\r':
+        break;
+      case '\t': {
+        flush();
+        const int column = pc_.vga.CursorCol() - 1;
+        run.assign(static_cast<size_t>(kTabWidth - column % kTabWidth), ' ');
+        flush();
+        break;
+      }
+      case kBell:
+        flush();
+        pc_.Beep();
+        break;
+      default:
+        run.push_back(c);
+        break;
+    }
+  }
+  flush();
+}
+
+}  // namespace velm

@@ -1,0 +1,34 @@
+#pragma once
+// Where the command interpreter's output goes: the emulated screen (and the Pc's transcript), or
+// the buffer of a redirected standard output. Error messages always go to the screen, as DOS
+// writes them to the console.
+
+#include <string>
+#include <string_view>
+
+namespace velm {
+
+struct Pc;
+
+class CommandOutput {
+ public:
+  explicit CommandOutput(Pc& pc) : pc_(pc) {}
+
+  // Standard output into `file` (lines end CR LF there); nullptr: back to the screen.
+  void RedirectTo(std::string* file) { file_ = file; }
+  // Standard output thrown away (the NUL device).
+  void Discard() { discard_ = true; }
+  bool Redirected() const { return file_ != nullptr || discard_; }
+
+  void Line(std::string_view text);       // one line of standard output
+  void Text(std::string_view bytes);      // raw standard output, "\n" ends a line
+  void ErrorLine(std::string_view text);  // a message, always on the screen
+  void ScreenText(std::string_view bytes);
+
+ private:
+  Pc& pc_;
+  std::string* file_ = nullptr;
+  bool discard_ = false;
+};
+
+}  // namespace velm

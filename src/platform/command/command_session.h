@@ -1,0 +1,23 @@
+#pragma once
+// One run of the command interpreter: the state that lives from one line to the next, and the
+// line runner that the single-line entry and the interactive prompt share.
+
+#include <string_view>
+
+namespace velm {
+
+struct Pc;
+
+struct CommandSession {
+  bool echo = true;      // ECHO OFF hides the prompt
+  bool exit = false;     // EXIT was given
+  bool cleared = false;  // the last command was CLS: no empty line before the next prompt
+};
+
+// Runs one line (redirection, internal command or program); returns its error level.
+int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session);
+
+// The prompt on the emulated screen, until EXIT.
+void RunInteractive(Pc& pc, CommandSession& session);
+
+}  // namespace velm

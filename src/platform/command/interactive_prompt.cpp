@@ -1,0 +1,99 @@
+// The interactive prompt: "C:\PATH>", keys echoed on the emulated screen, Backspace and Escape
+// edit the line, Enter runs it, EXIT returns.
+#include <string>
+
+#include "platform/command/command_interpreter.h"
+#include "platform/command/command_session.h"
+#include "platform/pc.h"
+#include "platform/program_end.h"
+
+namespace velm {
+
+namespace {
+
+constexpr char kEnter = '\r';
+constexpr char kBackspace = '\b';
+constexpr char kEscape = 27;
+
+void Show(Pc& pc, const std::string& text, bool endLine) {
+  pc.vga.PrintText(text, endLine);
+  if (pc.transcript == nullptr) return;
+  pc.transcript->append(text);
+  if (endLine) pc.transcript->push_back('\n');
+}
+
+// Takes back the last echoed character (the cursor may have wrapped to the next row).
+void EraseLastCell(Pc& pc) {
+  int row = pc.vga.CursorRow();
+  int col = pc.vga.CursorCol() - 1;
+  if (col < 1) {
+    col = pc.vga.TextColumns();
+    row = row > 1 ? row - 1 : 1;
+  }
+  pc.vga.SetTextCursor(row, col);
+  pc.vga.PrintText(" ", false);
+  pc.vga.SetTextCursor(row, col);
+}
+
+std::string Prompt(Pc& pc) {
+  try {
+    return pc.dos.FullPath("") + ">";
+  } catch (const DosError&) {
+    return std::string(1, static_cast<char>('A' + pc.dos.CurrentDrive())) + ">";
+  }
+}
+
+// One line as typed; the echo stays on the screen, the transcript gets the finished line.
+std::string ReadLine(Pc& pc) {
+  std::string line;
+  for (;;) {
+    const std::string key = pc.ReadKey();
+    if (key.empty()) {
+      pc.SleepSeconds(0);
+      continue;
+    }
+    if (key.size() > 1) continue;  // extended keys do not edit this line
+    const char c = key[0];
+    if (c == kEnter || c == '\n') break;
+    if (c == kBackspace) {
+      if (!line.empty()) {
+        line.pop_back();
+        EraseLastCell(pc);
+      }
+      continue;
+    }
+    if (c == kEscape) {
+      while (!line.empty()) {
+        line.pop_back();
+        EraseLastCell(pc);
+      }
+      continue;
+    }
+    if (static_cast<unsigned char>(c) < ' ') continue;
+    if (line.size() >= kMaxCommandLine) {
+      pc.Beep();
+      continue;
+    }
+    line.push_back(c);
+    pc.vga.PrintText(std::string(1, c), false);
+  }
+  pc.vga.PrintText("", true);
+  if (pc.transcript != nullptr) pc.transcript->append(line + "\n");
+  return line;
+}
+
+}  // namespace
+
+void RunInteractive(Pc& pc, CommandSession& session) {
+  bool blankBefore = false;
+  while (!session.exit) {
+    if (blankBefore && session.echo) Show(pc, "", true);
+    if (session.echo) Show(pc, Prompt(pc), false);
+    const std::string line = ReadLine(pc);
+    const bool typed = line.find_first_not_of(" \t") != std::string::npos;
+    if (typed) RunSessionLine(pc, line, session);
+    blankBefore = typed && !session.cleared;
+  }
+}
+
+}  // namespace velm
