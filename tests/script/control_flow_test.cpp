@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         IfCase{"StringOtherOperatorNoEffect", {"let s$ = \"k\""}, "if s$ < \"a\"", true},
         IfCase{"StringSingleCharacterNoEffect", {"let s$ = \"zz\""}, "if s$ =", true},
         IfCase{"StringUndeclaredIsElementZero", {"let u$ = \"e\""}, "if w$ = \"f\"", false}),
-    [](const ::testing::TestParamInfo<IfCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<IfCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(ScriptFixture, SkippedBlockSkipsNestedBlocks) {
   Fill(1, {"dim x%", "dim r%", "let x% = 4", "if x% = 5", "if x% = 4", "let r% inc 100", "end_if",
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         GotoCase{"LabelAtLineCount", {"rem", "goto L", "x", "L"}, 1, 3, 3, true},
         GotoCase{"LabelPastLineCount", {"rem", "goto L", "x", "L"}, 1, 2, 2, false},
         GotoCase{"LabelInLeftoverLine", {"rem", "goto L", "", "L"}, 1, 3, 3, true}),
-    [](const ::testing::TestParamInfo<GotoCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<GotoCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(ScriptFixture, GotoFromTheLastIndex) {
   Fill(1, {"rem", "L"});

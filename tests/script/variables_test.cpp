@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"DimAgainResets", {"dim a%", "let a% = 5", "dim a%"}, "a%", 0},
         IntCase{"NoLetNoStatement", {"dim a%", "let a% = 5", "a% = 6"}, "a%", 5},
         IntCase{"DimKindFromLine", {"dim a$ %"}, "a$", 0}),
-    [](const ::testing::TestParamInfo<IntCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<IntCase>& caseInfo) { return caseInfo.param.name; });
 
 struct StrCase {
   std::string name;
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(1, '\0')},
         StrCase{"OtherOpNothing", {"dim s$", "let s$ = \"k\"", "let s$ == \"j\""}, "s$", "k"},
         StrCase{"DimAgainKeeps", {"dim s$", "let s$ = \"k\"", "dim s$"}, "s$", "k"}),
-    [](const ::testing::TestParamInfo<StrCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StrCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(ScriptFixture, UndeclaredStringTargetGoesToElementZero) {
   Fill(1, {"let s$ = \"zero\""});

@@ -1,0 +1,106 @@
+// libFuzzer target: the input is a script (lines split at line feeds) loaded into two slots,
+// then run statement by statement through StepScript. Any crash, sanitizer report or table
+// index out of range is a finding.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/program_end.h"
+#include "script/statement_reader.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int kSteps = 400;
+
+// A drive for statements that touch files; made once per process.
+const std::filesystem::path& FixtureDrive() {
+  static const std::filesystem::path drive = [] {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("velm-statement-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "tmp");
+    std::filesystem::create_directories(folder / "system");
+    return folder;
+  }();
+  return drive;
+}
+
+std::vector<std::string> SplitLines(std::string_view input) {
+  std::vector<std::string> lines;
+  while (lines.size() < static_cast<size_t>(velm::kScriptLines)) {
+    const size_t end = input.find('\n');
+    std::string line(input.substr(0, end));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == std::string_view::npos) break;
+    input.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// Statements that reach outside the emulated PC or end the run are stepped over.
+bool ReachesOutside(const velm::Shell& shell) {
+  const int s = shell.CurrentSlot;
+  if (s < 1 || s >= velm::kScriptSlots) return false;
+  const velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
+  if (slot.programCounter < 0 || slot.programCounter >= velm::kScriptLines) return false;
+  const std::string keyword =
+      velm::NthToken(slot.lines[static_cast<size_t>(slot.programCounter)], 1);
+  return keyword == "shell" || keyword == "system";
+}
+
+void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+void CheckTables(const velm::Shell& shell) {
+  Check(shell.CurrentSlot >= 0 && shell.CurrentSlot < velm::kScriptSlots);
+  Check(shell.ScriptCount >= 0 && shell.ScriptCount <= 5);
+  for (const velm::ScriptSlot& slot : shell.scripts) {
+    Check(slot.intCount >= 0 && slot.intCount <= 15);
+    Check(slot.strCount >= 0 && slot.strCount <= 15);
+    Check(slot.programCounter >= 0 && slot.programCounter <= velm::kScriptLines);
+    Check(slot.intValues[0] == 0);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<std::string> lines =
+      SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+  velm::Pc pc;
+  pc.dos.MapDrive('C', FixtureDrive());
+  velm::Shell shell(pc);
+  for (int s = 1; s <= 2; ++s) {
+    velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
+    for (size_t i = 0; i < lines.size(); ++i) slot.lines[i] = lines[i];
+    slot.lineCount = static_cast<int16_t>(std::min<size_t>(lines.size(), 60));
+  }
+  shell.ScriptCount = 2;
+  shell.CurrentSlot = 2;
+  try {
+    for (int step = 0; step < kSteps && shell.CurrentSlot > 0; ++step) {
+      if (ReachesOutside(shell)) {
+        velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(shell.CurrentSlot)];
+        slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
+        continue;
+      }
+      velm::StepScript(shell);
+      CheckTables(shell);
+    }
+  } catch (const velm::ProgramEnd&) {
+    // A statement that ends the program ends this run too.
+  } catch (const velm::DosError&) {
+    // File failures end the program with their report: an expected outcome.
+  }
+  return 0;
+}
