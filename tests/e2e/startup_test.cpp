@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupFailure{"SplashNotAnImageFile",
                        [](FixtureDrive& d) { d.Write("gfx/velm.bsv", "hello"); },
                        "Bad file format"}),
-    [](const ::testing::TestParamInfo<StartupFailure>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StartupFailure>& failure) { return failure.param.name; });
 
 TEST(StartupNoMouse, MessageStaysUntilAKeyThenTheProgramEnds) {
   FixtureDrive drive;
