@@ -16,10 +16,10 @@ namespace {
 __extension__ using Wide = __int128;
 
 // Minor-axis offset of pixel i of a line stepping dMajor > 0 along its major axis and dMinor
-// (0 <= dMinor <= dMajor) along the other: i * dMinor / dMajor rounded, halves away from the
-// start. This is what the error-term loop below produces step by step.
+// (0 <= dMinor <= dMajor) along the other: i * dMinor / dMajor rounded, halves towards the
+// start. This is what the error-term loop of DrawLine produces step by step.
 int64_t MinorOffset(int64_t i, int64_t dMajor, int64_t dMinor) {
-  return static_cast<int64_t>((Wide{2} * i * dMinor + dMajor) / (Wide{2} * dMajor));
+  return static_cast<int64_t>((Wide{2} * i * dMinor + dMajor - 1) / (Wide{2} * dMajor));
 }
 
 // First step in [0, dMajor] whose offset is at least k (dMajor + 1 when none).
@@ -96,7 +96,7 @@ void Vga::DrawLine(int x1, int y1, int x2, int y2, int colour) {
 
   const uint8_t c = Reduce(colour);
   int64_t k = MinorOffset(first, da, db);
-  int64_t error = static_cast<int64_t>((Wide{2} * first * db + da) % (Wide{2} * da));
+  int64_t error = static_cast<int64_t>((Wide{2} * first * db + da - 1) % (Wide{2} * da));
   for (int64_t i = first; i <= last; ++i) {
     const auto a = static_cast<int>(a0 + i);
     const auto b = static_cast<int>(b0 + sb * k);

@@ -1,0 +1,225 @@
+// Image buffers: sizes, the exact planar and byte layouts, round trips, clipping and refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <vector>
+
+#include "platform/display/vga.h"
+
+namespace velm {
+namespace {
+
+void Noise(Vga& vga, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> colour(0, 255);
+  for (int y = 0; y < vga.Height(); ++y) {
+    for (int x = 0; x < vga.Width(); ++x) vga.DrawPixel(x, y, colour(random));
+  }
+}
+
+class ImageBufferTest : public ::testing::Test {
+ protected:
+  ImageBufferTest() { vga.SetScreenMode(12); }
+  Vga vga;
+};
+
+TEST_F(ImageBufferTest, SizesFollowTheLayoutOfEachMode) {
+  struct Case {
+    int mode, w, h;
+    size_t bytes;
+  };
+  for (const Case& c : std::vector<Case>{{12, 321, 201, 4 + 41 * 4 * 201},
+                                         {12, 320, 200, 4 + 40 * 4 * 200},
+                                         {12, 1, 1, 8},
+                                         {12, 9, 2, 4 + 2 * 4 * 2},
+                                         {12, 0, 5, 4},
+                                         {13, 321, 201, 4 + 321 * 201},
+                                         {13, 3, 1, 7}}) {
+    vga.SetScreenMode(c.mode);
+    EXPECT_EQ(vga.ImageBytes(c.w, c.h), c.bytes) << c.mode << ": " << c.w << "x" << c.h;
+    EXPECT_EQ(vga.ImageWords(c.w, c.h), (c.bytes + 1) / 2);
+  }
+}
+
+TEST_F(ImageBufferTest, AWindowRectangleFillsWordsZeroTo16483Exactly) {
+  EXPECT_EQ(vga.ImageWords(321, 201), 16484u);
+  Noise(vga, 1);
+  vga.FillBox(319, 199, 320, 200, 15);  // the last pixel is set, so the last words are used
+  ImageBuffer image(16484, 0xBEEF);
+  ASSERT_TRUE(vga.CaptureRect(0, 0, 320, 200, image));
+  EXPECT_EQ(image[0], 321);
+  EXPECT_EQ(image[1], 201);
+  EXPECT_EQ(image.size(), 16484u);
+  // Row 200 ends with plane 3's last byte, word 16483's high byte: pixel 320 is in its bit 7.
+  EXPECT_EQ(image[16483] >> 8, 0x80);
+  ImageBuffer shorter(16483, 0xBEEF);
+  EXPECT_FALSE(vga.CaptureRect(0, 0, 320, 200, shorter));
+  EXPECT_EQ(shorter, ImageBuffer(16483, 0xBEEF));
+}
+
+TEST_F(ImageBufferTest, PlanarLayoutPutsPlaneZeroFirstAndTheLeftPixelInBit7) {
+  const std::vector<int> colours = {1, 2, 4, 8, 15, 0, 0, 0, 3, 0};
+  for (size_t x = 0; x < colours.size(); ++x) vga.DrawPixel(static_cast<int>(x), 0, colours[x]);
+  ImageBuffer image(vga.ImageWords(10, 1));
+  ASSERT_EQ(image.size(), 6u);
+  ASSERT_TRUE(vga.CaptureRect(9, 0, 0, 0, image));
+  // Bytes: plane 0 = 88 80, plane 1 = 48 80, plane 2 = 28 00, plane 3 = 18 00.
+  EXPECT_EQ(image, (ImageBuffer{10, 1, 0x8088, 0x8048, 0x0028, 0x0018}));
+}
+
+TEST_F(ImageBufferTest, ByteLayoutOfThe256ColourMode) {
+  vga.SetScreenMode(13);
+  vga.DrawPixel(5, 7, 200);
+  vga.DrawPixel(6, 7, 17);
+  vga.DrawPixel(7, 7, 3);
+  ImageBuffer image(vga.ImageWords(3, 1));
+  ASSERT_TRUE(vga.CaptureRect(5, 7, 7, 7, image));
+  EXPECT_EQ(image, (ImageBuffer{24, 1, 17 << 8 | 200, 3}));
+  vga.ClearScreen();
+  ASSERT_TRUE(vga.PutImage(0, 0, image, PutMode::Replace));
+  EXPECT_EQ(vga.ReadPixel(0, 0), 200);
+  EXPECT_EQ(vga.ReadPixel(1, 0), 17);
+  EXPECT_EQ(vga.ReadPixel(2, 0), 3);
+  EXPECT_EQ(vga.ReadPixel(3, 0), 0);
+}
+
+TEST_F(ImageBufferTest, CaptureAndPutRoundTripInBothModes) {
+  struct Case {
+    int mode, x1, y1, x2, y2, toX, toY;
+  };
+  for (const Case& c : std::vector<Case>{{12, 0, 0, 320, 200, 0, 0},
+                                         {12, 3, 5, 17, 9, 100, 101},
+                                         {12, 319, 199, 639, 479, 1, 2},
+                                         {13, 0, 0, 319, 199, 0, 0},
+                                         {13, 10, 11, 12, 40, 200, 150}}) {
+    vga.SetScreenMode(c.mode);
+    Noise(vga, static_cast<unsigned>(c.x1 + c.mode));
+    const Vga original = vga;
+    const int w = c.x2 - c.x1 + 1;
+    const int h = c.y2 - c.y1 + 1;
+    ImageBuffer image(vga.ImageWords(w, h));
+    ASSERT_TRUE(vga.CaptureRect(c.x2, c.y2, c.x1, c.y1, image));
+    vga.ClearScreen();
+    ASSERT_TRUE(vga.PutImage(c.toX, c.toY, image, PutMode::Replace));
+    for (int y = 0; y < vga.Height(); ++y) {
+      for (int x = 0; x < vga.Width(); ++x) {
+        const int sx = x - c.toX + c.x1;
+        const int sy = y - c.toY + c.y1;
+        const bool inside = x >= c.toX && x < c.toX + w && y >= c.toY && y < c.toY + h;
+        ASSERT_EQ(vga.ReadPixel(x, y), inside ? original.ReadPixel(sx, sy) : 0)
+            << "mode " << c.mode << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(ImageBufferTest, OffScreenPixelsCaptureAsZero) {
+  vga.FillBox(0, 0, 639, 479, 5);
+  ImageBuffer image(vga.ImageWords(4, 4));
+  ASSERT_TRUE(vga.CaptureRect(-2, -2, 1, 1, image));
+  Vga other;
+  other.SetScreenMode(12);
+  ASSERT_TRUE(other.PutImage(10, 10, image, PutMode::Replace));
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(other.ReadPixel(10 + x, 10 + y), (x >= 2 && y >= 2) ? 5 : 0) << x << "," << y;
+    }
+  }
+  vga.SetScreenMode(0);  // no pixels at all
+  ASSERT_TRUE(vga.CaptureRect(0, 0, 3, 3, image));
+  ImageBuffer blank(vga.ImageWords(4, 4), 0);
+  blank[0] = 4;
+  blank[1] = 4;
+  EXPECT_EQ(image, blank);
+}
+
+TEST_F(ImageBufferTest, PutClipsAtEveryEdge) {
+  for (const int mode : {12, 13}) {
+    vga.SetScreenMode(mode);
+    vga.FillBox(0, 0, 19, 19, 9);
+    ImageBuffer image(vga.ImageWords(20, 20));
+    ASSERT_TRUE(vga.CaptureRect(0, 0, 19, 19, image));
+    const int w = vga.Width();
+    const int h = vga.Height();
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {w - 5, h - 3}, {-13, -7}, {-19, 100}, {w - 1, 0}, {-100, -100}, {w, h}, {-20, 0}}) {
+      vga.ClearScreen();
+      ASSERT_TRUE(vga.PutImage(x, y, image, PutMode::Replace));
+      size_t count = 0;
+      for (const uint8_t p : vga.Pixels()) count += p == 9 ? 1 : 0;
+      const int visibleW = std::max(0, std::min(x + 20, w) - std::max(x, 0));
+      const int visibleH = std::max(0, std::min(y + 20, h) - std::max(y, 0));
+      EXPECT_EQ(count, static_cast<size_t>(visibleW * visibleH)) << mode << ": " << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ImageBufferTest, XorTwiceRestoresTheScreen) {
+  for (const int mode : {12, 13}) {
+    vga.SetScreenMode(mode);
+    Noise(vga, 3);
+    ImageBuffer image(vga.ImageWords(37, 21));
+    ASSERT_TRUE(vga.CaptureRect(50, 60, 86, 80, image));
+    Noise(vga, 4);
+    const std::vector<uint8_t> before = vga.Pixels();
+    ASSERT_TRUE(vga.PutImage(-5, 7, image, PutMode::Xor));
+    EXPECT_NE(vga.Pixels(), before);
+    ASSERT_TRUE(vga.PutImage(-5, 7, image, PutMode::Xor));
+    EXPECT_EQ(vga.Pixels(), before);
+  }
+  // XOR with itself clears.
+  vga.SetScreenMode(12);
+  Noise(vga, 5);
+  ImageBuffer image(vga.ImageWords(640, 480));
+  ASSERT_TRUE(vga.CaptureRect(0, 0, 639, 479, image));
+  ASSERT_TRUE(vga.PutImage(0, 0, image, PutMode::Xor));
+  EXPECT_EQ(vga.Pixels(), std::vector<uint8_t>(640 * 480, 0));
+}
+
+TEST_F(ImageBufferTest, BuffersThatDoNotHoldTheirHeaderAreRefused) {
+  Noise(vga, 6);
+  const std::vector<uint8_t> before = vga.Pixels();
+  const uint64_t changes = vga.ChangeCount();
+  ImageBuffer tooShort = {100, 100, 1, 2, 3};
+  EXPECT_FALSE(vga.PutImage(0, 0, tooShort, PutMode::Replace));
+  EXPECT_FALSE(vga.PutImage(0, 0, ImageBuffer{}, PutMode::Replace));
+  EXPECT_FALSE(vga.PutImage(0, 0, ImageBuffer{8}, PutMode::Xor));
+  ImageBuffer oneShort(vga.ImageWords(16, 3) - 1);
+  oneShort[0] = 16;
+  oneShort[1] = 3;
+  EXPECT_FALSE(vga.PutImage(0, 0, oneShort, PutMode::Replace));
+  EXPECT_EQ(vga.Pixels(), before);
+  EXPECT_EQ(vga.ChangeCount(), changes);
+  // An empty image is fine and draws nothing.
+  EXPECT_TRUE(vga.PutImage(0, 0, ImageBuffer{0, 0}, PutMode::Replace));
+  EXPECT_EQ(vga.Pixels(), before);
+}
+
+TEST_F(ImageBufferTest, CaptureRefusesSizesTheHeaderCannotHold) {
+  ImageBuffer image(vga.ImageWords(70000, 1), 7);
+  EXPECT_FALSE(vga.CaptureRect(0, 0, 69999, 0, image));
+  EXPECT_EQ(image[0], 7);
+  vga.SetScreenMode(13);
+  ImageBuffer bytes(vga.ImageWords(9000, 1), 7);
+  EXPECT_FALSE(vga.CaptureRect(0, 0, 8999, 0, bytes));
+  EXPECT_EQ(bytes[0], 7);
+  ImageBuffer huge(4, 7);
+  EXPECT_FALSE(vga.CaptureRect(INT_MIN, 0, INT_MAX, 0, huge));
+}
+
+TEST_F(ImageBufferTest, SplashSizedImageIsPutWithinAnOversizedBuffer) {
+  Noise(vga, 8);
+  ImageBuffer image(20001, 0);
+  ASSERT_TRUE(vga.CaptureRect(0, 0, 219, 179, image));
+  const Vga original = vga;
+  vga.ClearScreen();
+  ASSERT_TRUE(vga.PutImage(210, 150, image, PutMode::Replace));
+  EXPECT_EQ(vga.ReadPixel(210, 150), original.ReadPixel(0, 0));
+  EXPECT_EQ(vga.ReadPixel(429, 329), original.ReadPixel(219, 179));
+  EXPECT_EQ(vga.ReadPixel(430, 329), 0);
+}
+
+}  // namespace
+}  // namespace velm
