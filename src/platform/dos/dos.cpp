@@ -194,6 +194,12 @@ Resolved Dos::Impl::Resolve(std::string_view path) const {
   return ResolveParts(drive, std::move(parts));
 }
 
+Resolved Dos::Impl::ResolveFile(std::string_view path) const {
+  const std::string_view text = TrimBlanks(path);
+  if (text.empty() || IsSeparator(text.back()) || text.back() == ':') ThrowDos("Bad file name");
+  return Resolve(text);
+}
+
 std::string Dos::Impl::JoinParts(const std::vector<std::string>& parts) const {
   std::string out;
   for (const std::string& part : parts) {
@@ -310,7 +316,7 @@ int Dos::Impl::OpenForWriting(const Resolved& target, int flags) const {
 }
 
 std::vector<uint8_t> Dos::ReadFile(std::string_view path) const {
-  const Resolved target = impl_->Resolve(path);
+  const Resolved target = impl_->ResolveFile(path);
   if (!target.exists) ThrowDos("File not found");
   if (target.directory) ThrowDos("Path/File access error");
   FdGuard fd{::open(target.host.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -338,7 +344,7 @@ void Dos::WriteFile(std::string_view path, const std::vector<uint8_t>& bytes) {
 }
 
 void Dos::WriteFile(std::string_view path, std::string_view bytes) {
-  const Resolved target = impl_->Resolve(path);
+  const Resolved target = impl_->ResolveFile(path);
   if (target.exists) impl_->CheckNotOpen(target.host, true);
   FdGuard fd{impl_->OpenForWriting(target, O_WRONLY | O_TRUNC)};
   WriteAll(fd.fd, bytes);
@@ -346,7 +352,7 @@ void Dos::WriteFile(std::string_view path, std::string_view bytes) {
 }
 
 void Dos::AppendFile(std::string_view path, std::string_view bytes) {
-  const Resolved target = impl_->Resolve(path);
+  const Resolved target = impl_->ResolveFile(path);
   if (target.exists) impl_->CheckNotOpen(target.host, true);
   FdGuard fd{impl_->OpenForWriting(target, O_WRONLY | O_APPEND)};
   WriteAll(fd.fd, bytes);

@@ -134,7 +134,7 @@ bool Dos::IsOpen(int number) const {
 
 void Dos::OpenInput(int number, std::string_view path) {
   impl_->CheckNumberFree(number);
-  const Resolved target = impl_->Resolve(path);
+  const Resolved target = impl_->ResolveFile(path);
   if (!target.exists) ThrowDos("File not found");
   if (target.directory) ThrowDos("Path/File access error");
   impl_->CheckNotOpen(target.host, false);
@@ -149,7 +149,7 @@ void Dos::OpenInput(int number, std::string_view path) {
 
 void Dos::OpenOutput(int number, std::string_view path) {
   impl_->CheckNumberFree(number);
-  const Resolved target = impl_->Resolve(path);
+  const Resolved target = impl_->ResolveFile(path);
   if (target.exists) impl_->CheckNotOpen(target.host, true);
   auto file = std::make_unique<OpenFile>();
   file->mode = FileMode::Output;
@@ -160,7 +160,7 @@ void Dos::OpenOutput(int number, std::string_view path) {
 
 void Dos::OpenAppend(int number, std::string_view path) {
   impl_->CheckNumberFree(number);
-  const Resolved target = impl_->Resolve(path);
+  const Resolved target = impl_->ResolveFile(path);
   if (target.exists) impl_->CheckNotOpen(target.host, true);
   auto file = std::make_unique<OpenFile>();
   file->mode = FileMode::Append;
@@ -171,7 +171,7 @@ void Dos::OpenAppend(int number, std::string_view path) {
 
 void Dos::OpenBinary(int number, std::string_view path) {
   impl_->CheckNumberFree(number);
-  const Resolved target = impl_->Resolve(path);
+  const Resolved target = impl_->ResolveFile(path);
   if (target.exists) impl_->CheckNotOpen(target.host, false);
   auto file = std::make_unique<OpenFile>();
   file->mode = FileMode::Binary;

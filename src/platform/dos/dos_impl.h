@@ -79,6 +79,9 @@ struct Dos::Impl {
   // the last name may be missing.
   Resolved Resolve(std::string_view path) const;
   Resolved ResolveParts(int drive, std::vector<std::string> parts) const;
+  // Resolve for a path that must end in a file name: "Bad file name" for "", "X:" or a path
+  // ending in "\".
+  Resolved ResolveFile(std::string_view path) const;
   std::string JoinParts(const std::vector<std::string>& parts) const;
 
   OpenFile& File(int number) const;  // throws "Bad file number"
