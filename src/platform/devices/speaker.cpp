@@ -80,7 +80,7 @@ class MusicReader {
       case 'N': {
         const std::optional<int> n = Number();
         const int dots = Dots();
-        if (!n || *n > 84) return {};
+        if (!n || *n < 0 || *n > 84) return {};
         return {Command::NoteNumber, *n, 0, dots};
       }
       case 'O':
@@ -92,7 +92,7 @@ class MusicReader {
       case 'P': {
         const std::optional<int> n = Number();
         const int dots = Dots();
-        if (!n || *n > 64) return {};
+        if (!n || *n < 0 || *n > 64) return {};
         if (*n == 0) return {};  // P0 does nothing
         return {Command::Pause, *n, 0, dots};
       }
@@ -152,11 +152,12 @@ class MusicReader {
   }
 
   // Digits (a ';' right after them is swallowed); nullopt when there are none. Values beyond
-  // what any command takes are capped so they stay out of range without overflowing.
+  // what any command takes are capped so they stay out of range without overflowing; a variable
+  // reference reads as -1, which no command takes.
   std::optional<int> Number() {
     if (Peek() == '=') {
       SkipReference();
-      return std::nullopt;
+      return -1;
     }
     if (Peek() < '0' || Peek() > '9') return std::nullopt;
     int value = 0;
@@ -196,7 +197,7 @@ class MusicReader {
     }
     const std::optional<int> length = Number();
     const int dots = Dots();
-    if (length && *length > 64) return {};
+    if (length && (*length < 0 || *length > 64)) return {};
     // Only the black keys: B#, E#, C- and F- do not exist.
     const bool blackKey =
         shift == 0 || (shift > 0 ? letter != 'B' && letter != 'E' : letter != 'C' && letter != 'F');
