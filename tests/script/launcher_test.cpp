@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -271,6 +274,34 @@ TEST_F(Launcher, DosProgramKeepsThePointerAsItWas) {
   const int counter = pc_.mouse.VisibilityCounter();
   LaunchFile(shell_, "C:\\PROG.exe");
   EXPECT_EQ(pc_.mouse.VisibilityCounter(), counter);
+}
+
+}  // namespace
+}  // namespace velm::testing
+
+namespace velm::testing {
+namespace {
+
+// The scripts velm ships all pass the marker test and fit the line table as they are.
+TEST_F(Launcher, ShippedScriptsLoad) {
+  const std::filesystem::path root = std::filesystem::path(VELM_SOURCE_DIR) / "root";
+  pc_.dos.MapDrive('D', root);
+  int loaded = 0;
+  for (const char* name : {"system\\boot.BAS", "system\\saver.BAS", "desk\\clock.BAS",
+                           "desk\\hello.BAS", "desk\\shapes.BAS"}) {
+    std::string relative = name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    std::ifstream in(root / relative, std::ios::binary);
+    if (!in) continue;  // the shipped set may change; only the files present are checked
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    LaunchFile(shell_, std::string("D:\\") + name);
+    ++loaded;
+    ASSERT_EQ(shell_.CurrentSlot, loaded) << name;
+    EXPECT_EQ(Slot(loaded).lineCount, std::min(lines, 60)) << name;
+    EXPECT_EQ(NthToken(Slot(loaded).lines[0], 2), "Velm_file") << name;
+  }
+  EXPECT_GT(loaded, 0);
 }
 
 }  // namespace
