@@ -103,6 +103,10 @@ TEST(RootDriveTest, GeneratorsReproduceTheShippedPictures) {
   }
 }
 
+std::string Quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
 TEST(RootDriveTest, GeneratorProgramsWriteIntoTheFolderGiven) {
   const fs::path binDir = fs::path(VELM_BINARY).parent_path();
   TempDir dir;
@@ -110,12 +114,12 @@ TEST(RootDriveTest, GeneratorProgramsWriteIntoTheFolderGiven) {
     SCOPED_TRACE(file.program);
     const fs::path program = binDir / file.program;
     if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
-    const std::string command = program.string() + " " + dir.path().string() + " >/dev/null";
+    const std::string command = Quoted(program) + " " + Quoted(dir.path()) + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(ReadAll(dir.path() / file.name) == ReadAll(RootDir() / "gfx" / file.name));
   }
-  const std::string missing = (binDir / "make_icons").string() + " " +
-                              (dir.path() / "no" / "such" / "folder").string() + " 2>/dev/null";
+  const std::string missing = Quoted(binDir / "make_icons") + " " +
+                              Quoted(dir.path() / "no" / "such" / "folder") + " 2>/dev/null";
   EXPECT_NE(std::system(missing.c_str()), 0) << "an unwritable folder must be reported";
 }
 
