@@ -46,6 +46,7 @@ std::string Pc::ReadKey() {
 
 MouseReading Pc::MouseStatus() {
   Poll();
+  mouse.Refresh();  // a pointer shown across a mode change is drawn again in the new mode
   return mouse.Status();
 }
 

@@ -102,13 +102,18 @@ void EscapeClose(Shell& shell) {
   SelectTopWindowSearch(shell);
 }
 
-void Shutdown(Shell& shell) {
+void ShutdownScreen(Shell& shell) {
   Pc& pc = shell.pc;
   // The curtain is drawn with the pointer as it is.
   for (int y = 0; y <= 479; y += 2) pc.vga.DrawLine(0, y, 639, y, 0);
   pc.SleepSeconds(2);
   pc.vga.SetTextCursor(25, 30, true, 0, 7);
   pc.vga.PrintText("p l e a s e    w a i t . . .", true);
+}
+
+void Shutdown(Shell& shell) {
+  Pc& pc = shell.pc;
+  ShutdownScreen(shell);
   pc.DeleteFiles(CurrentDirPath(shell) + "\\tmp\\*.*");
   pc.SetScreenMode(0);
   throw ProgramEnd{0, ""};

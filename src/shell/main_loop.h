@@ -12,6 +12,8 @@ void MainLoopPass(Shell& shell);
 [[noreturn]] void RunMainLoop(Shell& shell);
 // Escape while a window is active.
 void EscapeClose(Shell& shell);
+// The curtain over the even rows, two seconds, then the message at row 25, column 30.
+void ShutdownScreen(Shell& shell);
 // Escape with no window active: the curtain, the wait, the message, "\tmp" emptied, text mode.
 [[noreturn]] void Shutdown(Shell& shell);
 

@@ -12,6 +12,8 @@ namespace {
 
 // Start-up takes about 12 virtual seconds; the main loop runs after that.
 constexpr double kInLoop = 13.0;
+// TimerSeconds moves in ticks: idleStart may lie up to a tick before the activity.
+constexpr double kTick = 65536.0 / 1193182.0;
 
 std::string At(double t, const std::string& command) {
   return std::to_string(t) + " " + command + "\n";
@@ -43,19 +45,20 @@ TEST(Shutdown, CurtainBlackensTheEvenRowsThenTheMessageShows) {
   EXPECT_EQ(vga.TextRow(25).find("p l e a s e"), std::string::npos) << "printed after the wait";
 }
 
-TEST(Shutdown, PleaseWaitIsPrintedAtRow25Column30) {
+TEST(Shutdown, PleaseWaitIsPrintedAtRow25Column30AfterTheWait) {
   FixtureDrive drive;
   drive.WriteStandard();
-  double printedAt = 0.0;
-  ShellRun run(drive.Root(), At(kInLoop, "key Escape"));
-  run.SetProbe([&](Pc& pc, Shell&) {
-    if (printedAt == 0.0 && pc.vga.Mode() == 12 &&
-        pc.vga.TextRow(25).substr(29, 29) == "p l e a s e    w a i t . . .") {
-      printedAt = pc.clock.Elapsed();
-    }
-  });
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_GT(printedAt, kInLoop + 2.0);
+  ShellRun run(drive.Root(), "");
+  Pc& pc = run.pc();
+  pc.dos.MapDrive('C', drive.Root());
+  pc.SetScreenMode(12);
+  const double start = pc.clock.Elapsed();
+  ShutdownScreen(run.shell());
+  EXPECT_GE(pc.clock.Elapsed() - start, 2.0);
+  EXPECT_EQ(pc.vga.TextRow(25).substr(29, 28), "p l e a s e    w a i t . . .");
+  EXPECT_EQ(pc.vga.TextRow(25).substr(0, 29), std::string(29, ' '));
+  EXPECT_TRUE(pc.vga.CursorShown());
+  EXPECT_EQ(pc.vga.Mode(), 12);
 }
 
 // Saver fixture: idle time 3 s (line 7 = 0.05 minutes), a boot script that ends at once.
@@ -97,15 +100,15 @@ TEST_F(SaverTest, PointerMovesPostponeIt) {
   replay += At(40, "quit");
   ShellRun run(drive.Root(), replay);
   const double loadedAt = SaverLoadedAt(run);
-  EXPECT_GT(loadedAt, kInLoop + 9 + 3.0);
-  EXPECT_LT(loadedAt, kInLoop + 9 + 3.2);
+  EXPECT_GT(loadedAt, kInLoop + 9 + 3.0 - kTick);
+  EXPECT_LT(loadedAt, kInLoop + 9 + 3.0 + 2 * kTick);
 }
 
 TEST_F(SaverTest, KeysPostponeIt) {
-  ShellRun run(drive.Root(), At(kInLoop + 2, "key a") + At(40, "quit"));
+  ShellRun run(drive.Root(), At(kInLoop + 1, "key a") + At(40, "quit"));
   const double loadedAt = SaverLoadedAt(run);
-  EXPECT_GT(loadedAt, kInLoop + 2 + 3.0);
-  EXPECT_LT(loadedAt, kInLoop + 2 + 3.2);
+  EXPECT_GT(loadedAt, kInLoop + 1 + 3.0 - kTick);
+  EXPECT_LT(loadedAt, kInLoop + 1 + 3.0 + 2 * kTick);
 }
 
 TEST_F(SaverTest, WithTheSwitchOffItNeverStartsAndMovesAreNotNoted) {

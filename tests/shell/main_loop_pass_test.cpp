@@ -118,6 +118,7 @@ TEST_F(MainLoopPassTest, EscapeWithNoWindowActiveShutsDownEvenWithScriptsLoaded)
 }
 
 TEST_F(MainLoopPassTest, SaverNeedsStrictlyMoreThanTheIdleTime) {
+  MainLoopPass(shell);  // the first pass sees the pointer move from 0, 0 to where it is
   shell.saverSwitch = 1;
   shell.idleTime = 3;
   AlignToTick();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "host/velm_run.h"
+#include "platform/image_file.h"
 
 namespace velm::testing {
 
@@ -56,14 +57,13 @@ void FixtureDrive::WriteConfig(const std::vector<std::string>& lines) {
 }
 
 void FixtureDrive::WriteSplash() {
-  Pc pc;
-  pc.dos.MapDrive('C', root_);
-  fs::create_directories(root_ / "gfx");
-  pc.SetScreenMode(12);
-  for (int c = 1; c <= 15; ++c) pc.vga.FillBox((c - 1) * 4, 0, (c - 1) * 4 + 3, 31, c);
-  ImageBuffer image(pc.vga.ImageWords(64, 32));
-  ASSERT_TRUE(pc.vga.CaptureRect(0, 0, 63, 31, image));
-  pc.SaveImageFile("C:\\GFX\\VELM.BSV", image, pc.vga.ImageBytes(64, 32));
+  Vga vga;
+  vga.SetScreenMode(12);
+  for (int c = 1; c <= 15; ++c) vga.FillBox((c - 1) * 4, 0, (c - 1) * 4 + 3, 31, c);
+  ImageBuffer image(vga.ImageWords(64, 32));
+  ASSERT_TRUE(vga.CaptureRect(0, 0, 63, 31, image));
+  const std::vector<uint8_t> file = EncodeImageFile(image, vga.ImageBytes(64, 32));
+  Write("gfx/velm.bsv", std::string(file.begin(), file.end()));
 }
 
 void FixtureDrive::WriteStandard() {
