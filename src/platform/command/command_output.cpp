@@ -6,7 +6,6 @@ namespace velm {
 
 namespace {
 
-constexpr int kTabWidth = 8;
 constexpr char kBell = '\a';
 
 }  // namespace
@@ -55,13 +54,6 @@ void CommandOutput::ScreenText(std::string_view bytes) {
         break;
       case '\r':
         break;
-      case '\t': {
-        flush();
-        const int column = pc_.vga.CursorCol() - 1;
-        run.assign(static_cast<size_t>(kTabWidth - column % kTabWidth), ' ');
-        flush();
-        break;
-      }
       case kBell:
         flush();
         pc_.Beep();

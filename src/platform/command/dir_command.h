@@ -3,9 +3,9 @@
 //
 //          1         2         3         4
 // 1234567890123456789012345678901234567890123
-// BIG      DAT      1,234,567 11-11-98  11:11a
-// SUBDIR         <DIR>        05-06-94  10:21a
-//         12 file(s)      1,234,567 bytes
+// BIG      DAT     1,234,567 11-11-98  11:11a
+// SUBDIR         <DIR>       05-06-94  10:21a
+//         12 file(s)     1,234,567 bytes
 //                       10,432,512 bytes free
 //
 // A five-line header (empty, volume, serial number, "Directory of", empty) comes first;

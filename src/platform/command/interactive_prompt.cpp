@@ -1,5 +1,6 @@
 // The interactive prompt: "C:\PATH>", keys echoed on the emulated screen, Backspace and Escape
 // edit the line, Enter runs it, EXIT returns.
+#include <algorithm>
 #include <string>
 
 #include "platform/command/command_interpreter.h"
@@ -22,18 +23,28 @@ void Show(Pc& pc, const std::string& text, bool endLine) {
   if (endLine) pc.transcript->push_back('\n');
 }
 
-// Takes back the last echoed character (the cursor may have wrapped to the next row).
-void EraseLastCell(Pc& pc) {
-  int row = pc.vga.CursorRow();
-  int col = pc.vga.CursorCol() - 1;
-  if (col < 1) {
-    col = pc.vga.TextColumns();
-    row = row > 1 ? row - 1 : 1;
+// Where the typed line sits on the screen. The row of its start is worked out again after every
+// echo, since echoing at the bottom row scrolls the screen.
+struct EchoedLine {
+  int startRow = 1;
+  int startCol = 1;
+
+  void Echoed(const Pc& pc, size_t length) {
+    const int columns = pc.vga.TextColumns();
+    const int last = startCol - 1 + static_cast<int>(length) - 1;
+    startRow = pc.vga.CursorRow() - last / columns;
   }
-  pc.vga.SetTextCursor(row, col);
-  pc.vga.PrintText(" ", false);
-  pc.vga.SetTextCursor(row, col);
-}
+  // Blanks the character that stood at `index` and leaves the cursor there.
+  void Erase(Pc& pc, size_t index) const {
+    const int columns = pc.vga.TextColumns();
+    const int offset = startCol - 1 + static_cast<int>(index);
+    const int row = std::max(1, startRow + offset / columns);
+    const int col = offset % columns + 1;
+    pc.vga.SetTextCursor(row, col);
+    pc.vga.PrintText(" ", false);
+    pc.vga.SetTextCursor(row, col);
+  }
+};
 
 std::string Prompt(Pc& pc) {
   try {
@@ -46,6 +57,7 @@ std::string Prompt(Pc& pc) {
 // One line as typed; the echo stays on the screen, the transcript gets the finished line.
 std::string ReadLine(Pc& pc) {
   std::string line;
+  EchoedLine echo{pc.vga.CursorRow(), pc.vga.CursorCol()};
   for (;;) {
     const std::string key = pc.ReadKey();
     if (key.empty()) {
@@ -58,14 +70,14 @@ std::string ReadLine(Pc& pc) {
     if (c == kBackspace) {
       if (!line.empty()) {
         line.pop_back();
-        EraseLastCell(pc);
+        echo.Erase(pc, line.size());
       }
       continue;
     }
     if (c == kEscape) {
       while (!line.empty()) {
         line.pop_back();
-        EraseLastCell(pc);
+        echo.Erase(pc, line.size());
       }
       continue;
     }
@@ -76,6 +88,7 @@ std::string ReadLine(Pc& pc) {
     }
     line.push_back(c);
     pc.vga.PrintText(std::string(1, c), false);
+    echo.Echoed(pc, line.size());
   }
   pc.vga.PrintText("", true);
   if (pc.transcript != nullptr) pc.transcript->append(line + "\n");
