@@ -12,8 +12,11 @@
 
 namespace {
 
+// state.range(0): with the headless front end and its replay (1) or without a front end (0).
 void BM_MainLoopPassIdle(benchmark::State& state) {
   velm::Pc pc;
+  velm::HeadlessHost host({}, 1e12);
+  if (state.range(0) == 1) pc.host = &host;
   pc.SetScreenMode(12);
   velm::Shell shell(pc);
   shell.windows[0].width = 639;
@@ -22,7 +25,7 @@ void BM_MainLoopPassIdle(benchmark::State& state) {
   for (auto _ : state) velm::MainLoopPass(shell);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MainLoopPassIdle);
+BENCHMARK(BM_MainLoopPassIdle)->Arg(0)->Arg(1);
 
 void BM_HeadlessStartupToFirstPass(benchmark::State& state) {
   velm::testing::FixtureDrive drive;
