@@ -1,0 +1,111 @@
+// The interactive prompt of RunCommandLine(""): keys from the BIOS buffer, echo, editing, EXIT.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "command/command_fixture.h"
+#include "platform/devices/keyboard.h"
+#include "platform/host.h"
+#include "platform/program_end.h"
+
+namespace velm {
+namespace {
+
+using testing::CommandFixture;
+
+// Types the keys of a script one at a time whenever the program waits for a key.
+class TypingHost : public Host {
+ public:
+  explicit TypingHost(std::string keys) {
+    for (const char c : keys) pending.emplace_back(1, c);
+  }
+  void Poll(Pc&) override {}
+  void Wait(Pc& pc, double, bool) override {
+    ++waits;
+    if (pending.empty()) throw ProgramEnd{3, "out of keys"};
+    pc.TypeKey(pending.front());
+    pending.pop_front();
+  }
+  std::deque<std::string> pending;
+  int waits = 0;
+};
+
+class Prompt : public ::testing::Test, public CommandFixture {
+ protected:
+  Prompt() {
+    root.Folder("desk");
+    root.Write("desk/a.txt", "text of a\r\n");
+  }
+  std::string Type(const std::string& keys) {
+    TypingHost host(keys);
+    pc.host = &host;
+    transcript.clear();
+    status = RunCommandLine(pc, "");
+    pc.host = nullptr;
+    return transcript;
+  }
+};
+
+TEST_F(Prompt, RunsLinesUntilExit) {
+  EXPECT_EQ(Type("ECHO hi\rCD DESK\rEXIT\r"),
+            "C:\\>ECHO hi\nhi\n\nC:\\>CD DESK\n\nC:\\DESK>EXIT\n");
+  EXPECT_EQ(pc.dos.CurrentDirectory(0), "DESK");  // the prompt's CD stays
+  EXPECT_EQ(pc.vga.TextRow(1).substr(0, 11), "C:\\>ECHO hi");
+  EXPECT_EQ(pc.vga.TextRow(2).substr(0, 2), "hi");
+  EXPECT_EQ(pc.vga.TextRow(6).substr(0, 13), "C:\\DESK>EXIT ");
+}
+
+TEST_F(Prompt, EmptyLinesJustPromptAgain) {
+  EXPECT_EQ(Type("\r\rexit\r"), "C:\\>\nC:\\>\nC:\\>exit\n");
+}
+
+TEST_F(Prompt, BackspaceAndEscapeEdit) {
+  EXPECT_EQ(Type("ECHX\bO ok\rTYPO\x1b"
+                 "EXIT\r"),
+            "C:\\>ECHO ok\nok\n\nC:\\>EXIT\n");
+  // The screen shows the edited line, not what was typed over.
+  EXPECT_EQ(pc.vga.TextRow(1).substr(0, 12), "C:\\>ECHO ok ");
+  EXPECT_EQ(pc.vga.TextRow(4).substr(0, 10), "C:\\>EXIT  ");
+  EXPECT_EQ(Type("\b\b\bEXIT\r"), "C:\\>EXIT\n");  // backspace on an empty line does nothing
+}
+
+TEST_F(Prompt, ExtendedKeysAreIgnored) {
+  TypingHost host("");
+  for (const std::string& key :
+       {ExtendedKey(scan::kUp), std::string("E"), ExtendedKey(scan::kLeft), std::string("X"),
+        std::string("I"), std::string("T"), std::string("\r")}) {
+    host.pending.push_back(key);
+  }
+  pc.host = &host;
+  RunCommandLine(pc, "");
+  pc.host = nullptr;
+  EXPECT_EQ(transcript, "C:\\>EXIT\n");
+}
+
+TEST_F(Prompt, EchoOffHidesThePromptAndClsSkipsTheBlankLine) {
+  EXPECT_EQ(Type("ECHO OFF\rECHO\rECHO ON\rCLS\rEXIT\r"),
+            "C:\\>ECHO OFF\nECHO\nECHO is off\nECHO ON\n\nC:\\>CLS\nC:\\>EXIT\n");
+  EXPECT_EQ(pc.vga.TextRow(1).substr(0, 9), "C:\\>EXIT ");  // CLS cleared the screen
+}
+
+TEST_F(Prompt, LineLengthIsLimitedWhileTyping) {
+  std::string keys = "ECHO ";
+  keys += std::string(130, 'z');
+  keys += "\rEXIT\r";
+  const std::string shown = Type(keys);
+  EXPECT_NE(shown.find("C:\\>ECHO " + std::string(119, 'z') + "\n"), std::string::npos);
+  EXPECT_EQ(shown.find(std::string(120, 'z')), std::string::npos);
+}
+
+TEST_F(Prompt, TheInterpreterCanBeStartedFromThePrompt) {
+  EXPECT_EQ(Type("COMMAND\rEXIT\rEXIT\r"), "C:\\>COMMAND\nC:\\>EXIT\n\nC:\\>EXIT\n");
+}
+
+TEST_F(Prompt, WithNoOneTypingTheWaitIsTheFrontEndsToEnd) {
+  // Headless without keys the front end ends the run (here: the virtual clock's verdict).
+  EXPECT_THROW(RunCommandLine(pc, ""), ProgramEnd);
+  EXPECT_EQ(transcript, "C:\\>");
+}
+
+}  // namespace
+}  // namespace velm
