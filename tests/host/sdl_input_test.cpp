@@ -2,6 +2,7 @@
 // points to emulated pixels.
 #ifdef VELM_HAVE_SDL
 
+#include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,24 +85,16 @@ TEST(SdlTextInput, KeepsCharacters32To126) {
 }
 
 TEST(SdlTextInput, DropsWhatTheBiosCannotHold) {
-  // "é" (2 bytes), "€" (3 bytes), an emoji (4 bytes), DEL and a control character.
-  EXPECT_EQ(KeysForText("a\xc3\xa9"
-                        "b"),
-            (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(KeysForText("\xe2\x82\xac"
-                        "c"),
-            (std::vector<std::string>{"c"}));
-  EXPECT_EQ(KeysForText("\xf0\x9f\x98\x80"
-                        "d"),
-            (std::vector<std::string>{"d"}));
-  EXPECT_EQ(KeysForText("\x7f\x01"
-                        "e"),
-            (std::vector<std::string>{"e"}));
+  using Keys = std::vector<std::string>;
+  const std::string eAcute = "\xc3\xa9";         // 2 bytes
+  const std::string euro = "\xe2\x82\xac";       // 3 bytes
+  const std::string emoji = "\xf0\x9f\x98\x80";  // 4 bytes
+  EXPECT_EQ(KeysForText("a" + eAcute + "b"), (Keys{"a", "b"}));
+  EXPECT_EQ(KeysForText(euro + "c"), (Keys{"c"}));
+  EXPECT_EQ(KeysForText(emoji + "d"), (Keys{"d"}));
+  EXPECT_EQ(KeysForText(std::string("\x7f\x01") + "e"), (Keys{"e"}));  // DEL, a control
   // A malformed sequence costs only its own bytes.
-  EXPECT_EQ(KeysForText("\xc3"
-                        "f\xff"
-                        "g"),
-            (std::vector<std::string>{"g"}));
+  EXPECT_EQ(KeysForText(std::string("\xc3") + "f" + "\xff" + "g"), (Keys{"f", "g"}));
 }
 
 struct ScaleCase {

@@ -35,15 +35,15 @@ double RefreshPeriod(const Vga& vga) {
   return vga.Mode() == 12 ? 1.0 / 60.0 : 1.0 / 70.0;
 }
 
-double IdleSleepSeconds(double elapsed, double period) {
+double IdleSleepSeconds(double elapsed, double period, double longest) {
   const double phase = std::fmod(elapsed, period);
   const double windowStart = period - kRetraceSeconds;
   if (phase >= windowStart) {
     const double left = period - phase;
     if (left > kRetraceAim + kInRetraceStep) return kInRetraceStep;
-    return std::min(SdlHost::kIdleSleepSeconds, left + windowStart + kRetraceAim);
+    return std::min(longest, left + windowStart + kRetraceAim);
   }
-  return std::min(SdlHost::kIdleSleepSeconds, windowStart - phase + kRetraceAim);
+  return std::min(longest, windowStart - phase + kRetraceAim);
 }
 
 int ButtonBit(uint8_t sdlButton) {
@@ -62,14 +62,15 @@ SdlHost::SdlHost(SdlScreen& screen, SdlAudioSink* audio, SessionRecorder* record
 
 void SdlHost::Poll(Pc& pc) {
   const uint64_t change = pc.vga.ChangeCount();
+  const SteadyClock::time_point now = SteadyClock::now();
   if (pc.work != lastWork_ || change != lastChange_) {
     quietPolls_ = 0;
+    quietSince_ = now;
     lastWork_ = pc.work;
     lastChange_ = change;
   } else if (quietPolls_ < kQuietPollsBeforeSleep) {
     ++quietPolls_;
   }
-  const SteadyClock::time_point now = SteadyClock::now();
   if (SecondsBetween(lastPump_, now) >= kPumpSeconds) {
     lastPump_ = now;
     PumpEvents(pc);
@@ -121,10 +122,12 @@ bool SdlHost::PumpEvents(Pc& pc) {
 bool SdlHost::AwaitEvent(Pc& pc, double seconds) {
   if (seconds >= 0.001) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(seconds * 1000.0)) == 0) return false;
+    const bool came = SDL_WaitEventTimeout(&event, static_cast<int>(seconds * 1000.0)) != 0;
+    // The wait pumped the events itself: the next poll need not pump again at once.
+    lastPump_ = SteadyClock::now();
+    if (!came) return false;
     Handle(pc, event);
     PumpEvents(pc);
-    lastPump_ = SteadyClock::now();
     return true;
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -204,7 +207,9 @@ void SdlHost::PresentIfDue(Pc& pc) {
 }
 
 void SdlHost::IdleSleep(Pc& pc) {
-  double seconds = IdleSleepSeconds(pc.clock.Elapsed(), RefreshPeriod(pc.vga));
+  const bool deep = SecondsBetween(quietSince_, SteadyClock::now()) >= kDeepIdleAfterSeconds;
+  double seconds = IdleSleepSeconds(pc.clock.Elapsed(), RefreshPeriod(pc.vga),
+                                    deep ? kDeepIdleSleepSeconds : kIdleSleepSeconds);
   if (screen_.Stale(pc.vga)) seconds = std::min(seconds, SecondsUntilPresent(pc));
   if (seconds <= 0.0) {
     PresentIfDue(pc);

@@ -20,8 +20,11 @@ class SdlHost : public Host {
  public:
   // Events are pumped at most this often by polls.
   static constexpr double kPumpSeconds = 0.001;
-  // The longest sleep of an idle poll, and the longest step of a wait.
+  // The longest sleep of an idle poll; once the program has been idle a while, longer sleeps
+  // (events still wake it at once). And the longest step of a wait.
   static constexpr double kIdleSleepSeconds = 0.001;
+  static constexpr double kDeepIdleAfterSeconds = 0.05;
+  static constexpr double kDeepIdleSleepSeconds = 0.004;
   static constexpr double kWaitStepSeconds = 0.005;
   // Polls in a row without work before the program counts as idle: one pass of a busy main loop
   // polls without work in between a few times, and must not sleep.
@@ -59,6 +62,7 @@ class SdlHost : public Host {
   uint64_t lastWork_ = 0;
   uint64_t lastChange_ = 0;
   TimePoint lastPump_{};
+  TimePoint quietSince_{};
   TimePoint lastPresent_{};
   TimePoint nextPass_{};
 };

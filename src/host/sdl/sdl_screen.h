@@ -27,6 +27,7 @@ class SdlScreen {
   SdlScreen& operator=(const SdlScreen&) = delete;
 
   bool Ok() const { return renderer_ != nullptr; }
+  SDL_Window* Window() const { return window_; }
   const std::string& Error() const { return error_; }
 
   // Whether the window lacks something: video memory changed since it was last shown, or the

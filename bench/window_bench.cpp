@@ -1,0 +1,360 @@
+// The window front end's figures: presenting a 640x480 frame, the time from a host pointer event
+// to the frame that shows it, the CPU an idle desktop costs, and a 100,000-statement script run
+// in the window. Uses $DISPLAY, or an Xvfb of its own when there is none.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_screen.h"
+#include "host/velm_run.h"
+#include "platform/pc.h"
+#include "script/launcher.h"
+#include "shell/main_loop.h"
+#include "shell/shell.h"
+#include "support/fixture_drive.h"
+
+extern char** environ;
+
+namespace velm {
+namespace {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+double SecondsSince(Steady::time_point start) {
+  return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 300; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+// Seconds of CPU (user + system) a process has used, from /proc.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0.0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0;
+  unsigned long long stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// $DISPLAY, or an Xvfb started for the benchmark (DISPLAY set while it runs).
+class BenchDisplay {
+ public:
+  BenchDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0') return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
+                   "-nolisten", "tcp"},
+                  "/dev/null");
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const Steady::time_point start = Steady::now();
+    while (SecondsSince(start) < 10.0 && number.find('\n') == std::string::npos) {
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[16];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return;
+    setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+  }
+  ~BenchDisplay() {
+    if (xvfb_ <= 0) return;
+    Stop(xvfb_);
+    unsetenv("DISPLAY");
+  }
+  BenchDisplay(const BenchDisplay&) = delete;
+  BenchDisplay& operator=(const BenchDisplay&) = delete;
+  bool Ok() const {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+  }
+  pid_t Server() const { return xvfb_; }
+
+ private:
+  pid_t xvfb_ = -1;
+};
+
+// SDL's video for one benchmark.
+class Video {
+ public:
+  Video() { ok_ = display_.Ok() && SDL_Init(SDL_INIT_VIDEO) == 0; }
+  ~Video() {
+    if (ok_) SDL_Quit();
+  }
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  BenchDisplay display_;
+  bool ok_ = false;
+};
+
+void PaintPattern(Vga& vga) {
+  for (int y = 0; y < vga.Height(); ++y) {
+    for (int x = 0; x < vga.Width(); ++x) vga.DrawPixel(x, y, (x / 8 + y / 8) % 16);
+  }
+}
+
+// One changed frame: rendered through the palette, uploaded to the texture, drawn and shown.
+void BM_PresentFrame(benchmark::State& state) {
+  Video video;
+  if (!video.Ok()) return state.SkipWithError("no display");
+  SdlScreen screen(static_cast<int>(state.range(0)), false);
+  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
+  Pc pc;
+  pc.SetScreenMode(static_cast<int>(state.range(1)));
+  PaintPattern(pc.vga);
+  SDL_PumpEvents();
+  int n = 0;
+  for (auto _ : state) {
+    pc.vga.DrawPixel(n % 320, 0, n & 15);
+    ++n;
+    screen.Present(pc.vga);
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(SDL_GetRenderer(screen.Window()), &info);
+  state.SetLabel(std::string("renderer ") + info.name);
+}
+BENCHMARK(BM_PresentFrame)
+    ->ArgsProduct({{1, 2}, {12, 13}})
+    ->ArgNames({"scale", "mode"})
+    ->Unit(benchmark::kMicrosecond);
+
+// Only the part of a present that is not the emulated VGA's: the frame is already rendered.
+void BM_PresentUnchangedFrame(benchmark::State& state) {
+  Video video;
+  if (!video.Ok()) return state.SkipWithError("no display");
+  SdlScreen screen(static_cast<int>(state.range(0)), false);
+  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
+  Pc pc;
+  pc.SetScreenMode(12);
+  PaintPattern(pc.vga);
+  screen.Present(pc.vga);
+  for (auto _ : state) screen.Present(pc.vga);
+}
+BENCHMARK(BM_PresentUnchangedFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("scale")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_VgaRender(benchmark::State& state) {
+  Pc pc;
+  pc.SetScreenMode(12);
+  PaintPattern(pc.vga);
+  RgbFrame frame;
+  for (auto _ : state) {
+    pc.vga.Render(frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+}
+BENCHMARK(BM_VgaRender)->Unit(benchmark::kMicrosecond);
+
+// A host pointer move (a warp through the X server) until the frame showing the emulated pointer
+// at its new place is presented, while the program idles as the desktop's main loop does.
+void BM_PointerToPresentedFrame(benchmark::State& state) {
+  Video video;
+  if (!video.Ok()) return state.SkipWithError("no display");
+  SdlScreen screen(1, false);
+  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
+  PcOptions options;
+  options.virtualClock = false;
+  Pc pc(options);
+  pc.SetScreenMode(12);
+  PaintPattern(pc.vga);
+  pc.mouse.Reset();
+  pc.mouse.Show();
+  SdlHost host(screen, nullptr, nullptr, 0);
+  pc.host = &host;
+  const auto idle = [&](double seconds) {
+    const Steady::time_point start = Steady::now();
+    while (SecondsSince(start) < seconds) {
+      pc.MouseStatus();
+      pc.ReadKey();
+      pc.TimerSeconds();
+      host.EndOfPass(pc);
+    }
+  };
+  idle(0.3);
+  int n = 0;
+  double worst = 0.0;
+  for (auto _ : state) {
+    idle(state.range(0) / 1000.0);
+    const int x = 100 + (n++ % 2) * 300;
+    const uint64_t before = screen.Presents();
+    const Steady::time_point start = Steady::now();
+    SDL_WarpMouseInWindow(screen.Window(), x, 200);
+    while (screen.Presents() == before || pc.mouse.Status().x != x) {
+      pc.MouseStatus();
+      pc.ReadKey();
+      pc.TimerSeconds();
+      host.EndOfPass(pc);
+      if (SecondsSince(start) > 1.0) break;
+    }
+    const double seconds = SecondsSince(start);
+    worst = std::max(worst, seconds);
+    state.SetIterationTime(seconds);
+  }
+  pc.host = nullptr;
+  state.counters["worst_ms"] = worst * 1000.0;
+  state.counters["refresh_ms"] = screen.RefreshSeconds() * 1000.0;
+}
+// The argument: milliseconds of idling before the move (0: right after the previous frame).
+BENCHMARK(BM_PointerToPresentedFrame)
+    ->Arg(0)
+    ->Arg(40)
+    ->ArgName("idle_ms")
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+fs::path VelmBinary() {
+  std::error_code ec;
+  const fs::path self = fs::canonical("/proc/self/exe", ec);
+  return self.parent_path() / "velm";
+}
+
+// The shipped drive when it is complete, else a small one made for the run.
+fs::path IdleRoot(testing::FixtureDrive& drive) {
+  const fs::path shipped = fs::path(VELM_SOURCE_DIR) / "root";
+  if (fs::exists(shipped / "gfx" / "velm.bsv") && fs::exists(shipped / "velm.ini")) {
+    fs::copy(shipped, drive.Root(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return drive.Root();
+  }
+  drive.WriteStandard();
+  return drive.Root();
+}
+
+// velm in its window, idle on the desktop: CPU over 10 s after the start-up, of velm and of
+// the X server it draws on.
+void BM_IdleDesktopCpu(benchmark::State& state) {
+  BenchDisplay display;
+  if (!display.Ok()) return state.SkipWithError("no display");
+  testing::FixtureDrive drive;
+  const fs::path root = IdleRoot(drive);
+  const std::string log = (drive.Root() / "velm.log").string();
+  for (auto _ : state) {
+    const pid_t velm = Spawn(
+        {VelmBinary().string(), "--root", root.string(), "--audio", "none", "--scale", "1"}, log);
+    if (velm <= 0) return state.SkipWithError("cannot start velm");
+    std::this_thread::sleep_for(std::chrono::seconds(14));  // the start-up with its waits
+    int status = 0;
+    if (waitpid(velm, &status, WNOHANG) == velm) {
+      return state.SkipWithError("velm ended during its start-up");
+    }
+    const double velmBefore = CpuSeconds(velm);
+    const double serverBefore = display.Server() > 0 ? CpuSeconds(display.Server()) : 0.0;
+    const Steady::time_point start = Steady::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double wall = SecondsSince(start);
+    const double velmCpu = CpuSeconds(velm) - velmBefore;
+    const double serverCpu =
+        display.Server() > 0 ? CpuSeconds(display.Server()) - serverBefore : 0.0;
+    Stop(velm);
+    state.SetIterationTime(wall);
+    state.counters["velm_cpu_percent"] = 100.0 * velmCpu / wall;
+    state.counters["xserver_cpu_percent"] = 100.0 * serverCpu / wall;
+    state.SetLabel(root == drive.Root() && fs::exists(root / "desk" / "hello.BAS")
+                       ? "shipped drive"
+                       : "fixture drive");
+  }
+}
+BENCHMARK(BM_IdleDesktopCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// 100,000 statements of one script, a pass each, in the window with nothing holding it back.
+void BM_Script100kStatementsInWindow(benchmark::State& state) {
+  Video video;
+  if (!video.Ok()) return state.SkipWithError("no display");
+  SdlScreen screen(1, false);
+  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  // Four statements a round: the label, "let", "if" and "goto".
+  drive.WriteLines("desk/count.BAS", {"rem Velm_file counting", "dim n%", "top", "let n% inc 1",
+                                      "if n% < 25000", "goto top", "end_if", "end"});
+  for (auto _ : state) {
+    PcOptions options;
+    options.virtualClock = false;
+    Pc pc(options);
+    MountRoot(pc, drive.Root());
+    SdlHost host(screen, nullptr, nullptr, 0);
+    pc.host = &host;
+    Shell shell(pc);
+    pc.SetScreenMode(12);
+    EnterMainLoop(shell);
+    LaunchFile(shell, "C:\\desk\\count.BAS");
+    const uint64_t workBefore = pc.work;
+    const Steady::time_point start = Steady::now();
+    while (shell.CurrentSlot > 0 && SecondsSince(start) < 60.0) MainLoopPass(shell);
+    state.SetIterationTime(SecondsSince(start));
+    state.counters["statements"] = static_cast<double>(pc.work - workBefore);
+    pc.host = nullptr;
+  }
+}
+BENCHMARK(BM_Script100kStatementsInWindow)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velm

@@ -1,0 +1,398 @@
+// velm in its real window, under an X server of its own (Xvfb), driven by xdotool: the pointer,
+// a click and keys reach the shell and its recording, Escape ends it, closing the window ends it
+// cleanly, and the recording played headless ends on the same screen as the window did.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/replay.h"
+#include "support/fixture_drive.h"
+
+extern char** environ;
+
+namespace velm::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+void Sleep(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// A child process, killed and reaped when it goes out of scope.
+class Process {
+ public:
+  // `display` "" keeps the environment's DISPLAY; output goes to `log` ("" = /dev/null).
+  // Descriptors without close-on-exec are inherited.
+  Process(const std::vector<std::string>& argv, const std::string& display,
+          const std::string& log = "") {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!display.empty() && std::strncmp(*e, "DISPLAY=", 8) == 0) continue;
+      env.emplace_back(*e);
+    }
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = log.empty() ? "/dev/null" : log;
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawnp(&pid_, argv[0].c_str(), &actions, nullptr, args.data(), envp.data()) != 0) {
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Process() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+  void Signal(int signal) const {
+    if (pid_ > 0 && !status_) kill(pid_, signal);
+  }
+  // The exit status (128 + signal when killed), or nullopt when still running after `seconds`.
+  std::optional<int> Wait(double seconds) {
+    if (status_ || pid_ <= 0) return status_;
+    const Steady::time_point end = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                                       std::chrono::duration<double>(seconds));
+    for (;;) {
+      int status = 0;
+      const pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
+      }
+      if (Steady::now() >= end) return std::nullopt;
+      Sleep(0.01);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+int RunToEnd(const std::vector<std::string>& argv, const std::string& display,
+             double seconds = 10.0, const std::string& log = "") {
+  Process process(argv, display, log);
+  if (!process.Started()) return -1;
+  return process.Wait(seconds).value_or(-1);
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Xvfb on a display it picks itself (-displayfd), for the whole suite.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    process_ = std::make_unique<Process>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1600x1200x24", "-nolisten", "tcp", "-noreset"},
+        "");
+    close(fds[1]);
+    std::string number;
+    const Steady::time_point end = Steady::now() + std::chrono::seconds(10);
+    pollfd p{fds[0], POLLIN, 0};
+    while (Steady::now() < end && number.find('\n') == std::string::npos) {
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[16];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') != std::string::npos)
+      display_ = ":" + number.substr(0, number.find('\n'));
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  std::unique_ptr<Process> process_;
+  std::string display_;
+};
+
+struct Png {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+  }
+};
+
+std::optional<Png> ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Png png;
+  png.width = static_cast<int>(image.width);
+  png.height = static_cast<int>(image.height);
+  png.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return png;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+#ifdef VELM_HAVE_SDL
+    if (OnPath("Xvfb") && OnPath("xdotool")) server_ = new XServer();
+#endif
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+#ifndef VELM_HAVE_SDL
+    GTEST_SKIP() << "velm is built without SDL2: it has no window";
+#endif
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_NE(server_, nullptr);
+    ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+    drive_.WriteStandard();
+    out_ = drive_.Root().parent_path() / (drive_.Root().filename().string() + "-out");
+    fs::create_directories(out_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(out_, ec);
+  }
+
+  const std::string& Display() const {
+    return server_->Display();
+  }
+  int Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return RunToEnd(args, Display());
+  }
+  // The window of velm once it is shown; "" when none came within the time.
+  std::string FindWindow(Process& velm) {
+    const Steady::time_point end = Steady::now() + std::chrono::seconds(10);
+    const fs::path ids = out_ / "window-id.txt";
+    while (Steady::now() < end) {
+      if (velm.Wait(0.0)) return "";
+      RunToEnd({"xdotool", "search", "--onlyvisible", "--name", "^velm$"}, Display(), 5.0,
+               ids.string());
+      std::string text = ReadText(ids);
+      if (!text.empty() && text.find('\n') != std::string::npos)
+        return text.substr(0, text.find('\n'));
+      Sleep(0.05);
+    }
+    return "";
+  }
+  std::unique_ptr<Process> StartVelm(const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {VELM_BINARY, "--root", drive_.Root().string(), "--audio",
+                                     "none"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return std::make_unique<Process>(args, Display(), (out_ / "velm.log").string());
+  }
+  std::string Log() const {
+    return ReadText(out_ / "velm.log");
+  }
+
+  static XServer* server_;
+  FixtureDrive drive_;
+  fs::path out_;
+};
+
+XServer* WindowTest::server_ = nullptr;
+
+std::vector<ReplayEvent> ReadReplay(const fs::path& path) {
+  std::string error;
+  auto events = ParseReplay(ReadText(path), error);
+  EXPECT_TRUE(events.has_value()) << error << "\n" << ReadText(path);
+  return events.value_or(std::vector<ReplayEvent>{});
+}
+
+TEST_F(WindowTest, PointerClickAndKeysReachTheShellAndEscapeEndsIt) {
+  drive_.Write("tmp/back 1", "x");
+  const fs::path record = out_ / "session.txt";
+  std::unique_ptr<Process> velm = StartVelm({"--scale", "1", "--record", record.string()});
+  ASSERT_TRUE(velm->Started());
+  const std::string window = FindWindow(*velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "10", "10"}), 0);
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+  // Escape typed during start-up cuts its waits short; the main loop then ends the shell. The
+  // splash fades meanwhile in the graphics mode, where the pointer goes pixel for pixel.
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  Sleep(1.5);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "123", "234"}), 0);
+  Sleep(0.2);
+  ASSERT_EQ(Xdotool({"click", "1"}), 0);
+  Sleep(0.2);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "321", "123"}), 0);
+  Sleep(0.2);
+  ASSERT_EQ(Xdotool({"click", "3"}), 0);
+
+  const std::optional<int> status = velm->Wait(15.0);
+  ASSERT_TRUE(status.has_value()) << "velm did not end after Escape\n" << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << "the shutdown empties \\tmp";
+
+  const std::vector<ReplayEvent> events = ReadReplay(record);
+  ASSERT_FALSE(events.empty());
+  std::vector<std::string> seen;
+  for (const ReplayEvent& event : events) {
+    ReplayEvent untimed = event;
+    untimed.time = 0;
+    const std::string line = FormatReplayEvent(untimed);
+    if (line == "0 key Escape" || line == "0 move 123 234" || line == "0 move 321 123" ||
+        line == "0 down left" || line == "0 up left" || line == "0 down right" ||
+        line == "0 up right" || line == "0 quit") {
+      seen.push_back(line);
+    }
+  }
+  const std::vector<std::string> expected = {"0 key Escape", "0 move 123 234", "0 down left",
+                                             "0 up left",    "0 move 321 123", "0 down right",
+                                             "0 up right",   "0 quit"};
+  EXPECT_EQ(seen, expected) << ReadText(record);
+  EXPECT_EQ(events.back().kind, ReplayKind::Quit);
+  for (size_t i = 1; i < events.size(); ++i) EXPECT_GE(events[i].time, events[i - 1].time);
+}
+
+TEST_F(WindowTest, ClosedWindowAndItsRecordingPlayedHeadlessEndOnTheSameScreen) {
+  const fs::path record = out_ / "session.txt";
+  const fs::path windowShot = out_ / "window.png";
+  const fs::path headlessShot = out_ / "headless.png";
+  drive_.Write("tmp/front 2", "x");
+  // Scale 2: the pointer's window positions are halved on the way to the emulated screen.
+  std::unique_ptr<Process> velm =
+      StartVelm({"--scale", "2", "--record", record.string(), "--shot", windowShot.string()});
+  ASSERT_TRUE(velm->Started());
+  const std::string window = FindWindow(*velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "20", "20"}), 0);
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Xdotool({"key", "space"}), 0);  // cuts the waits of the start-up short
+  Sleep(1.5);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "400", "300"}), 0);
+  Sleep(0.3);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "501", "401"}), 0);
+  // The splash fades for 4.5 s; then the desktop is painted and the main loop shows the pointer.
+  Sleep(5.5);
+  velm->Signal(SIGTERM);  // closes the window as the window manager would
+  const std::optional<int> status = velm->Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << "velm did not end when its window closed\n" << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << "closing the window empties \\tmp";
+
+  const std::vector<ReplayEvent> events = ReadReplay(record);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().kind, ReplayKind::Quit);
+  bool movedThere = false;
+  for (const ReplayEvent& event : events) {
+    if (event.kind == ReplayKind::Move && event.x == 250 && event.y == 200) movedThere = true;
+  }
+  EXPECT_TRUE(movedThere) << ReadText(record);
+
+  const int replayStatus =
+      RunToEnd({VELM_BINARY, "--headless", "--replay", record.string(), "--root",
+                drive_.Root().string(), "--shot", headlessShot.string()},
+               "", 60.0, (out_ / "headless.log").string());
+  EXPECT_EQ(replayStatus, 0) << ReadText(out_ / "headless.log");
+
+  const std::optional<Png> shown = ReadPng(windowShot);
+  const std::optional<Png> replayed = ReadPng(headlessShot);
+  ASSERT_TRUE(shown.has_value()) << "no screenshot of the window\n" << Log();
+  ASSERT_TRUE(replayed.has_value()) << "no screenshot of the replay";
+  ASSERT_EQ(shown->width, 640);
+  ASSERT_EQ(shown->height, 480);
+  ASSERT_EQ(replayed->width, shown->width);
+  ASSERT_EQ(replayed->height, shown->height);
+  // The desktop, and the pointer drawn by the emulated driver where the host's pointer was:
+  // its tip black, white inside.
+  const uint32_t desktop = shown->At(600, 50);
+  EXPECT_NE(desktop, 0u);
+  EXPECT_EQ(shown->At(250, 200), 0u);
+  EXPECT_EQ(shown->At(251, 202), 0xFFFFFFu);
+  EXPECT_EQ(shown->At(249, 200), desktop);
+  EXPECT_EQ(replayed->At(250, 200), 0u);
+  EXPECT_EQ(replayed->At(251, 202), 0xFFFFFFu);
+  int differing = 0;
+  for (int y = 0; y < shown->height; ++y) {
+    for (int x = 0; x < shown->width; ++x) {
+      if (shown->At(x, y) != replayed->At(x, y)) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "the replay ended on another screen";
+}
+
+TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
+#ifndef VELM_HAVE_SDL
+  GTEST_SKIP() << "velm is built without SDL2: it has no window";
+#endif
+  FixtureDrive drive;
+  drive.WriteStandard();
+  const fs::path log = drive.Root().parent_path() / (drive.Root().filename().string() + ".log");
+  Process velm({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                VELM_BINARY, "--root", drive.Root().string()},
+               "", log.string());
+  const std::optional<int> status = velm.Wait(10.0);
+  const std::string text = ReadText(log);
+  fs::remove(log);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 1);
+  EXPECT_NE(text.find("--headless"), std::string::npos) << text;
+  EXPECT_NE(text.find("no display"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace velm::testing
