@@ -116,18 +116,31 @@ TEST_F(ImageBufferTest, CaptureAndPutRoundTripInBothModes) {
 }
 
 TEST_F(ImageBufferTest, OffScreenPixelsCaptureAsZero) {
-  vga.FillBox(0, 0, 639, 479, 5);
-  ImageBuffer image(vga.ImageWords(4, 4));
-  ASSERT_TRUE(vga.CaptureRect(-2, -2, 1, 1, image));
-  Vga other;
-  other.SetScreenMode(12);
-  ASSERT_TRUE(other.PutImage(10, 10, image, PutMode::Replace));
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x) {
-      EXPECT_EQ(other.ReadPixel(10 + x, 10 + y), (x >= 2 && y >= 2) ? 5 : 0) << x << "," << y;
+  for (const int mode : {12, 13}) {
+    vga.SetScreenMode(mode);
+    vga.FillBox(0, 0, 639, 479, 5);
+    const int w = vga.Width();
+    // Corners reaching over the top-left and the bottom-right edges.
+    struct Case {
+      int x1, y1;
+    };
+    for (const Case& c : {Case{-2, -2}, Case{w - 2, vga.Height() - 2}}) {
+      ImageBuffer image(vga.ImageWords(4, 4));
+      ASSERT_TRUE(vga.CaptureRect(c.x1, c.y1, c.x1 + 3, c.y1 + 3, image));
+      Vga other;
+      other.SetScreenMode(mode);
+      ASSERT_TRUE(other.PutImage(10, 10, image, PutMode::Replace));
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+          const bool onScreen = vga.ReadPixel(c.x1 + x, c.y1 + y) >= 0;
+          EXPECT_EQ(other.ReadPixel(10 + x, 10 + y), onScreen ? 5 : 0)
+              << mode << ": " << c.x1 + x << "," << c.y1 + y;
+        }
+      }
     }
   }
   vga.SetScreenMode(0);  // no pixels at all
+  ImageBuffer image(vga.ImageWords(4, 4));
   ASSERT_TRUE(vga.CaptureRect(0, 0, 3, 3, image));
   ImageBuffer blank(vga.ImageWords(4, 4), 0);
   blank[0] = 4;

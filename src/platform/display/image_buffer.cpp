@@ -59,6 +59,13 @@ class BufferBytes {
                            : static_cast<uint16_t>((word & 0x00FF) | (value << 8));
     }
   }
+  void Copy(size_t at, const uint8_t* from, size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(reinterpret_cast<unsigned char*>(words_) + at, from, count);
+    } else {
+      for (size_t i = 0; i < count; ++i) Put(at + i, from[i]);
+    }
+  }
 
  private:
   uint16_t* words_;
@@ -73,6 +80,13 @@ class ConstBufferBytes {
     } else {
       const uint16_t word = words_[at / 2];
       return static_cast<uint8_t>(at % 2 == 0 ? word & 0xFF : word >> 8);
+    }
+  }
+  void CopyOut(size_t at, uint8_t* to, size_t count) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(to, reinterpret_cast<const unsigned char*>(words_) + at, count);
+    } else {
+      for (size_t i = 0; i < count; ++i) to[i] = Get(at + i);
     }
   }
 
@@ -117,8 +131,20 @@ bool Vga::CaptureRect(int x1, int y1, int x2, int y2, ImageBuffer& image) const 
                : 0;
   };
   if (mode_ == 13) {
-    for (int64_t y = y1; y <= y2; ++y) {
-      for (int64_t x = x1; x <= x2; ++x) out.Put(at++, pixel(x, y));
+    const auto rowBytes = static_cast<size_t>(w);
+    const int64_t left = std::max<int64_t>(x1, 0);
+    const int64_t right = std::min<int64_t>(x2, width_ - 1);
+    for (int64_t y = y1; y <= y2; ++y, at += rowBytes) {
+      const bool rowOnScreen = Graphics() && y >= 0 && y < height_ && left <= right;
+      for (int64_t x = x1; x <= x2; ++x) {
+        if (rowOnScreen && x == left) {
+          out.Copy(at + static_cast<size_t>(x - x1), Row(static_cast<int>(y)) + x,
+                   static_cast<size_t>(right - left + 1));
+          x = right;
+          continue;
+        }
+        out.Put(at + static_cast<size_t>(x - x1), 0);
+      }
     }
     return true;
   }
@@ -169,9 +195,17 @@ bool Vga::PutImage(int x, int y, const ImageBuffer& image, PutMode how) {
     if (mode_ == 13) {
       const int64_t from = std::max<int64_t>(0, -int64_t{x});
       const int64_t to = std::min<int64_t>(w - 1, width_ - 1 - int64_t{x});
-      for (int64_t i = from; i <= to; ++i) {
-        put(x + i, row, in.Get(at + static_cast<size_t>(i)));
+      if (from > to) continue;
+      const auto count = static_cast<size_t>(to - from + 1);
+      uint8_t* target = row + x + from;
+      if (replace) {
+        in.CopyOut(at + static_cast<size_t>(from), target, count);
+        continue;
       }
+      std::array<uint8_t, 640> source{};
+      const size_t chunk = std::min(count, source.size());  // a row of this mode is 320
+      in.CopyOut(at + static_cast<size_t>(from), source.data(), chunk);
+      for (size_t i = 0; i < chunk; ++i) target[i] ^= source[i];
       continue;
     }
     const size_t planeBytes = rowBytes / 4;
