@@ -70,18 +70,11 @@ struct FdGuard {
   }
 };
 
-void SplitPattern(std::string_view pattern, std::string& folder, std::string& mask) {
+// Where the folder part of a pattern ends: after its last separator, or after "X:".
+size_t FolderLength(std::string_view pattern) {
   const size_t separator = pattern.find_last_of("\\/");
-  if (separator != std::string_view::npos) {
-    folder = pattern.substr(0, separator + 1);
-    mask = pattern.substr(separator + 1);
-  } else if (HasDrivePrefix(pattern)) {
-    folder = pattern.substr(0, 2);
-    mask = pattern.substr(2);
-  } else {
-    folder.clear();
-    mask = pattern;
-  }
+  if (separator != std::string_view::npos) return separator + 1;
+  return HasDrivePrefix(pattern) ? 2 : 0;
 }
 
 }  // namespace
@@ -372,9 +365,9 @@ bool Dos::Exists(std::string_view path) const {
 int Dos::DeleteFiles(std::string_view pattern) {
   pattern = TrimBlanks(pattern);
   if (pattern.empty()) ThrowDos("Bad file name");
-  std::string folder;
-  std::string mask;
-  SplitPattern(pattern, folder, mask);
+  const size_t folderLength = FolderLength(pattern);
+  std::string folder(pattern.substr(0, folderLength));
+  std::string mask(pattern.substr(folderLength));
   if (!HasWildcards(mask)) {
     // A folder named without a mask stands for all of its files.
     const Resolved named = impl_->Resolve(pattern);
