@@ -31,7 +31,8 @@ class Vga {
 
   Vga();
 
-  // 0, 12 or 13 (any other value is taken as 12); clears the screen and homes the cursor.
+  // 0, 12 or 13 (any other value is taken as 12); clears the screen, homes the cursor and loads
+  // the mode's default palette. The cursor is shown (scan lines 6-7) in text mode only.
   void SetScreenMode(int mode);
   int Mode() const { return mode_; }
   int Width() const { return width_; }    // pixels (text mode: 80 columns)
@@ -41,6 +42,8 @@ class Vga {
 
   void ClearScreen();
 
+  // Colours keep the low 4 bits (16-colour modes) or 8 bits (mode 13h), as the hardware does.
+  // Everything clips at the screen edge; text mode has no pixels at all.
   void DrawPixel(int x, int y, int colour);
   int ReadPixel(int x, int y) const;  // -1 off the screen
   void DrawLine(int x1, int y1, int x2, int y2, int colour);
@@ -56,19 +59,22 @@ class Vga {
   // ImageWords() words; false (and nothing written) when it does not. Off-screen pixels read 0.
   bool CaptureRect(int x1, int y1, int x2, int y2, ImageBuffer& image) const;
   // Puts an image with its top-left at (x, y); off-screen parts are clipped. False when the
-  // header does not fit the buffer's length.
+  // header does not fit the buffer's length (nothing is read past its end).
+  // Text mode uses the 16-colour layout: captures read 0, puts draw nothing.
   bool PutImage(int x, int y, const ImageBuffer& image, PutMode how);
 
-  // Attribute a (0-15) to red + 256 * green + 65536 * blue, 0-63 each.
+  // Attribute a (0-15; mode 13h: 0-255) to red + 256 * green + 65536 * blue, 0-63 each: sets
+  // the DAC entry the attribute shows. Other attributes are ignored; components keep 6 bits.
   void SetPalette(int attribute, int32_t value);
   void ResetPalette();
   void OutPort(uint16_t port, uint8_t value);
   uint8_t InPort(uint16_t port);  // 3C9h reads; 3DAh is answered by Pc (it needs the clock)
-  std::array<uint8_t, 3> Dac(int index) const;
-  int Attribute(int index) const;
+  std::array<uint8_t, 3> Dac(int index) const;  // {0, 0, 0} outside 0-255
+  int Attribute(int index) const;  // the DAC entry attribute `index` shows; -1 when none
 
-  // Text: rows and columns from 1. Graphics modes use cells of 8x16 (mode 12h, 30 rows) and
-  // 8x8 (mode 13h, 25 rows, 40 columns).
+  // Text: rows and columns from 1 (clamped to the grid). Graphics modes use cells of 8x16
+  // (mode 12h, 30 rows) and 8x8 (mode 13h, 25 rows, 40 columns). first/last < 0 keep the
+  // cursor's scan lines; lines 0-7 are taken in 8-line units and stretched to the 16-line cell.
   void SetTextCursor(int row, int col, std::optional<bool> shown = std::nullopt, int first = -1,
                      int last = -1);
   int CursorRow() const { return cursorRow_; }
@@ -77,13 +83,18 @@ class Vga {
   int TextRows() const;
   int TextColumns() const;
   // Writes at the cursor (colour 15 on 0 in graphics modes, 7 on 0 in text mode), wrapping at
-  // the last column and scrolling at the last row; endLine moves to the next row.
+  // the last column and scrolling at the last row; endLine moves to the next row. A text that
+  // ends in the last column moves on only with what follows, so it does not leave an empty row
+  // before a line end and does not scroll by itself. CR, LF, tab and backspace move the cursor
+  // as the console does; every other code is drawn.
   void PrintText(std::string_view text, bool endLine);
   // The characters of text row `row` (from 1), as far as they are known (text mode cells, or
   // what PrintText wrote in a graphics mode).
   std::string TextRow(int row) const;
 
-  static uint8_t RomFontGlyph(int code, int row);   // 8x8 font, bit 7 leftmost
+  // 8x8 font, bit 7 leftmost. Codes 32-127 are letters and signs, 176-223 shades, lines and
+  // blocks; 0 and 255 are blank; the others show a small hollow square. 0 outside 0-255/0-7.
+  static uint8_t RomFontGlyph(int code, int row);
   static uint8_t CellFontGlyph(int code, int row);  // 8x16 font for mode 12h and text mode
 
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
