@@ -34,7 +34,9 @@ class Dos {
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
 
-  // Drive letter 'A'-'Z' to a host folder; the first mapped drive becomes current.
+  // Drive letter 'A'-'Z' to a host folder; the first mapped drive becomes current. Host names
+  // that are no 8.3 name appear as NAME~N.EXT; links are followed only when they stay inside
+  // the drive's folder.
   void MapDrive(char letter, const std::filesystem::path& hostFolder);
   bool DriveMapped(char letter) const;
 
@@ -58,26 +60,36 @@ class Dos {
   // The host folder of the current directory of the current drive.
   std::filesystem::path CurrentHostFolder() const;
 
-  // Numbered files, 1 to 255.
+  // Numbered files, 1 to 255, each a real host handle. "Bad file number" outside 1-255 or for
+  // a number that is not open, "File already open" for a number in use or for a file that is
+  // being written under another number; "Bad file mode" for a call the file's mode does not
+  // allow.
   int FreeFileNumber() const;  // lowest free number; throws "Too many files" when none
   bool IsOpen(int number) const;
   void OpenInput(int number, std::string_view path);   // line files, reading
   void OpenOutput(int number, std::string_view path);  // line files, writing (truncates)
   void OpenAppend(int number, std::string_view path);
   void OpenBinary(int number, std::string_view path);  // byte access; created empty when missing
-  void Close(int number);
+  void Close(int number);                              // a number that is not open: nothing happens
   void CloseAll();
 
-  std::string LineInput(int number);  // a line without its end (CR LF or LF)
-  std::string InputItem(int number);  // leading blanks skipped; ends at a comma or the line end
-  bool Eof(int number) const;
+  // Line files end at the host end or at a Ctrl-Z; reading past it: "Input past end of file".
+  std::string LineInput(int number);  // a line without its end (CR LF, LF, or CR alone)
+  // Leading blanks skipped; ends at a comma or the line end (trailing blanks dropped); an item
+  // in double quotes may hold commas; an empty line gives an empty item.
+  std::string InputItem(int number);
+  bool Eof(int number) const;  // byte files: the position is at or past the length
   void WriteLine(int number, std::string_view text);  // text + CR LF
   void Write(int number, std::string_view text);
 
   int64_t Length(int number) const;
-  int64_t Position(int number) const;       // LOC: position of the last byte read or written
-  void Seek(int number, int64_t position);  // from 1
+  // LOC: position of the last byte read or written, 0 after opening, p - 1 after Seek(p).
+  // Line files: the bytes read so far.
+  int64_t Position(int number) const;
+  void Seek(int number, int64_t position);          // from 1; below 1: "Bad record number"
   std::string ReadBytes(int number, size_t count);  // past the end: fewer (or zero) bytes
+  // At the position, extending the file. A read-only file opens for bytes all the same, but
+  // writing to it is "Permission denied".
   void WriteBytes(int number, std::string_view bytes);
 
   // Whole files, for image files and the like.
@@ -87,8 +99,9 @@ class Dos {
   void AppendFile(std::string_view path, std::string_view bytes);  // created when missing
   bool Exists(std::string_view path) const;
 
-  // Deletes every file matching a path with wildcards; no match deletes nothing. Returns how
-  // many were deleted.
+  // Deletes every file matching a path with wildcards; no match deletes nothing. A folder named
+  // without a mask stands for its files; folders are never deleted. Open and read-only files
+  // stay: the others are deleted, then the first refusal is thrown. Returns how many went.
   int DeleteFiles(std::string_view pattern);
 
  private:
