@@ -197,6 +197,35 @@ BENCHMARK(BM_PresentUnchangedFrame)
     ->ArgName("scale")
     ->Unit(benchmark::kMicrosecond);
 
+// The texture upload and the draw into the window's back buffer, without showing it: the part
+// of a present that is the front end's own work (the rest is the display's buffer swap).
+void BM_TextureUploadAndDraw(benchmark::State& state) {
+  Video video;
+  if (!video.Ok()) return state.SkipWithError("no display");
+  SdlScreen screen(static_cast<int>(state.range(0)), false);
+  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
+  SDL_Renderer* renderer = SDL_GetRenderer(screen.Window());
+  Pc pc;
+  pc.SetScreenMode(12);
+  PaintPattern(pc.vga);
+  RgbFrame frame;
+  pc.vga.Render(frame);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                           SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  const SDL_Rect dest{0, 0, w, h};
+  for (auto _ : state) {
+    SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &dest);
+    SDL_RenderFlush(renderer);
+  }
+  SDL_DestroyTexture(texture);
+}
+BENCHMARK(BM_TextureUploadAndDraw)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMicrosecond);
+
 void BM_VgaRender(benchmark::State& state) {
   Pc pc;
   pc.SetScreenMode(12);

@@ -271,14 +271,16 @@ TEST_F(WindowTest, PointerClickAndKeysReachTheShellAndEscapeEndsIt) {
   ASSERT_EQ(Xdotool({"mousemove", "--window", window, "10", "10"}), 0);
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
   // Escape typed during start-up cuts its waits short; the main loop then ends the shell. The
-  // splash fades meanwhile in the graphics mode, where the pointer goes pixel for pixel.
+  // splash fades meanwhile in the graphics mode, 640x480 pixels like the driver's range.
   ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  // A larger window: scale 2 with borders of 10 and 20 pixels.
+  ASSERT_EQ(Xdotool({"windowsize", window, "1300", "1000"}), 0);
   Sleep(1.5);
-  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "123", "234"}), 0);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "256", "488"}), 0);  // (123, 234)
   Sleep(0.2);
   ASSERT_EQ(Xdotool({"click", "1"}), 0);
   Sleep(0.2);
-  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "321", "123"}), 0);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "652", "266"}), 0);  // (321, 123)
   Sleep(0.2);
   ASSERT_EQ(Xdotool({"click", "3"}), 0);
 

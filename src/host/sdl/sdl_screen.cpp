@@ -2,7 +2,32 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <utility>
+
 namespace velm {
+
+RowBand ChangedRows(const RgbFrame& before, const RgbFrame& after) {
+  if (before.width != after.width || before.height != after.height ||
+      before.pixels.size() != after.pixels.size()) {
+    return {0, after.height - 1};
+  }
+  const size_t width = static_cast<size_t>(after.width);
+  const auto rowDiffers = [&](int row) {
+    const size_t start = static_cast<size_t>(row) * width;
+    return std::memcmp(before.pixels.data() + start, after.pixels.data() + start,
+                       width * sizeof(uint32_t)) != 0;
+  };
+  RowBand band{0, -1};
+  int row = 0;
+  while (row < after.height && !rowDiffers(row)) ++row;
+  if (row == after.height) return band;
+  band.first = row;
+  row = after.height - 1;
+  while (row > band.first && !rowDiffers(row)) --row;
+  band.last = row;
+  return band;
+}
 
 ScreenSize FrameSizeOf(const Vga& vga) {
   if (vga.Mode() == 0) return {Vga::kTextColumns * 8, Vga::kTextRows * 16};
@@ -54,36 +79,59 @@ void SdlScreen::UpdateLayout() {
   rect_ = FrameRect(outputSize_, frameSize_);
 }
 
-void SdlScreen::Present(const Vga& vga) {
-  if (renderer_ == nullptr) return;
-  if (vga.ChangeCount() != shownChange_ || texture_ == nullptr) {
-    vga.Render(frame_);
-    shownChange_ = vga.ChangeCount();
-    if (frame_.width != textureSize_.width || frame_.height != textureSize_.height ||
-        texture_ == nullptr) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   frame_.width, frame_.height);
-      textureSize_ = {frame_.width, frame_.height};
-    }
-    if (frameSize_.width != frame_.width || frameSize_.height != frame_.height) {
-      frameSize_ = {frame_.width, frame_.height};
-      rect_ = FrameRect(outputSize_, frameSize_);
-    }
-    if (texture_ != nullptr && !frame_.pixels.empty()) {
-      SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(),
-                        frame_.width * static_cast<int>(sizeof(uint32_t)));
-    }
+void SdlScreen::Upload(const Vga& vga) {
+  if (vga.ChangeCount() == shownChange_ && texture_ != nullptr) return;
+  vga.Render(next_);
+  shownChange_ = vga.ChangeCount();
+  RowBand band = ChangedRows(frame_, next_);
+  if (next_.width != textureSize_.width || next_.height != textureSize_.height ||
+      texture_ == nullptr) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 next_.width, next_.height);
+    textureSize_ = {next_.width, next_.height};
+    band = {0, next_.height - 1};
   }
+  if (frameSize_.width != next_.width || frameSize_.height != next_.height) {
+    frameSize_ = {next_.width, next_.height};
+    rect_ = FrameRect(outputSize_, frameSize_);
+  }
+  if (texture_ != nullptr && !band.Empty() && !next_.pixels.empty()) {
+    const SDL_Rect rows{0, band.first, next_.width, band.last - band.first + 1};
+    const size_t offset = static_cast<size_t>(band.first) * static_cast<size_t>(next_.width);
+    SDL_UpdateTexture(texture_, &rows, next_.pixels.data() + offset,
+                      next_.width * static_cast<int>(sizeof(uint32_t)));
+  }
+  std::swap(frame_, next_);
+}
+
+void SdlScreen::Draw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (texture_ != nullptr) {
     const SDL_Rect dest{rect_.x, rect_.y, rect_.width, rect_.height};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
   }
+}
+
+void SdlScreen::Present(const Vga& vga) {
+  if (renderer_ == nullptr) return;
+  Upload(vga);
+  Draw();
   SDL_RenderPresent(renderer_);
   damaged_ = false;
   ++presents_;
+}
+
+bool SdlScreen::Capture(const Vga& vga, RgbFrame& image) {
+  if (renderer_ == nullptr) return false;
+  Upload(vga);
+  Draw();
+  image.width = outputSize_.width;
+  image.height = outputSize_.height;
+  image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+                              image.width * static_cast<int>(sizeof(uint32_t))) == 0;
 }
 
 PixelPoint SdlScreen::PixelAt(const Vga& vga, int windowX, int windowY) const {

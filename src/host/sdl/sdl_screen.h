@@ -17,6 +17,15 @@ namespace velm {
 // The size of the frame Vga::Render gives in the current mode (text mode: 640x400).
 ScreenSize FrameSizeOf(const Vga& vga);
 
+// The rows from `first` to `last` (inclusive) hold every difference between two frames.
+struct RowBand {
+  int first = 0;
+  int last = -1;
+  bool Empty() const { return last < first; }
+};
+// Frames of different sizes differ in all their rows.
+RowBand ChangedRows(const RgbFrame& before, const RgbFrame& after);
+
 class SdlScreen {
  public:
   // Opens the window "velm" at `scale` times 640x480, or desktop-sized with `fullscreen`. SDL's
@@ -35,9 +44,13 @@ class SdlScreen {
   bool Stale(const Vga& vga) const { return damaged_ || vga.ChangeCount() != shownChange_; }
   // The window was uncovered or resized: redraw it all at the next present.
   void Damage();
-  // Draws the screen and shows it; the texture is updated only when video memory changed.
+  // Draws the screen and shows it. The texture is updated only when video memory changed, and
+  // then only in the rows that differ.
   void Present(const Vga& vga);
   uint64_t Presents() const { return presents_; }
+  // What the window shows of the current screen, borders included, at the output's size
+  // (drawn but not presented); false when the renderer cannot read it back.
+  bool Capture(const Vga& vga, RgbFrame& image);
   // Seconds one refresh of the host display takes.
   double RefreshSeconds() const { return refreshSeconds_; }
 
@@ -47,11 +60,14 @@ class SdlScreen {
 
  private:
   void UpdateLayout();
+  void Upload(const Vga& vga);  // the changed rows of the frame into the texture
+  void Draw();                  // borders and the scaled frame into the back buffer
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::string error_;
-  RgbFrame frame_;
+  RgbFrame frame_;  // as the texture holds it
+  RgbFrame next_;
   ScreenSize frameSize_ = kMonitorSize;
   ScreenSize textureSize_{};
   ScreenSize windowSize_{};
