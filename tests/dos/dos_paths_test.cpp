@@ -182,6 +182,19 @@ TEST_F(DosPaths, LinksLeadingOutsideTheDriveAreNotThere) {
   EXPECT_EQ(outside.Read("secret.txt"), "secret");
 }
 
+TEST_F(DosPaths, HostDotFilesAreHidden) {
+  root.Write("desk/.gitattributes", "hidden");
+  root.Folder("desk/.cache");
+  for (const DosEntry& entry : dos.List("\\DESK", "*.*")) {
+    EXPECT_EQ(entry.name.find("GITATT"), std::string::npos);
+    EXPECT_EQ(entry.name.find("CACHE"), std::string::npos);
+  }
+  EXPECT_FALSE(dos.Exists("\\DESK\\GITATT~1"));
+  dos.DeleteFiles("\\DESK\\*.*");
+  EXPECT_TRUE(root.Has("desk/.gitattributes"));
+  EXPECT_FALSE(root.Has("desk/Game.exe"));
+}
+
 TEST_F(DosPaths, CurrentHostFolderFollowsTheCurrentDirectory) {
   dos.ChangeDirectory("\\desk\\sub");
   EXPECT_EQ(dos.CurrentHostFolder(), fs::canonical(root / "desk/sub"));

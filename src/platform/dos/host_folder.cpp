@@ -71,9 +71,11 @@ std::optional<std::vector<HostFolderEntry>> ReadHostFolder(const fs::path& folde
   std::vector<RawEntry> raw;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) return std::nullopt;
+    std::string hostName = it->path().filename().string();
+    if (hostName.front() == '.') continue;  // hidden on the host: hidden under DOS too
     const std::optional<bool> directory = EntryIsDirectory(*it, driveRoot);
     if (!directory) continue;
-    raw.push_back({it->path().filename().string(), it->path(), *directory});
+    raw.push_back({std::move(hostName), it->path(), *directory});
   }
   std::sort(raw.begin(), raw.end(),
             [](const RawEntry& a, const RawEntry& b) { return a.hostName < b.hostName; });

@@ -2,7 +2,8 @@
 // A host folder as DOS sees it: every entry under its DOS name (the host name upper-cased when it
 // is a valid 8.3 name, else a NAME~N.EXT alias numbered in sorted host order). Symbolic links are
 // followed only when their target stays inside the drive's folder; other links, and entries that
-// are neither files nor folders, are not shown.
+// are neither files nor folders, are not shown; nor are host names starting with "." (hidden on
+// the host, so hidden files under DOS: DIR does not list them and wildcards do not delete them).
 
 #include <cstdint>
 #include <filesystem>
