@@ -12,6 +12,7 @@
 
 #include "indexed_picture.h"
 #include "platform/display/vga.h"
+#include "platform/image_file.h"
 
 namespace velm::tools {
 
@@ -152,15 +153,12 @@ inline Bytes EncodeIco4(const std::vector<IndexedPicture>& images) {
 // buffer, each word low byte first.
 inline Bytes EncodeImageFile(const ImageBuffer& image, size_t bytes, uint16_t segment,
                              uint16_t offset) {
-  Bytes out;
-  out.push_back(kImageFileMark);
-  Put16(out, segment);
-  Put16(out, offset);
-  Put16(out, static_cast<uint32_t>(bytes));
-  for (size_t i = 0; i < bytes; ++i) {
-    const uint16_t word = i / 2 < image.size() ? image[i / 2] : 0;
-    out.push_back(static_cast<uint8_t>(i % 2 == 0 ? word & 0xFF : word >> 8));
-  }
+  // The loader ignores the address words; the shell's own encoder writes them as 0.
+  Bytes out = velm::EncodeImageFile(image, bytes);
+  out[1] = static_cast<uint8_t>(segment & 0xFF);
+  out[2] = static_cast<uint8_t>(segment >> 8);
+  out[3] = static_cast<uint8_t>(offset & 0xFF);
+  out[4] = static_cast<uint8_t>(offset >> 8);
   return out;
 }
 
