@@ -36,7 +36,8 @@ int RunVelm(const std::vector<std::string>& args, const std::string& argv0) {
     return Fail("the root folder " + root.string() + " does not exist");
   }
   if (options.root.empty()) std::filesystem::create_directories(root / "tmp", ec);
-  if (!options.exec.empty()) return velm::ExecCommand(root.string(), options.exec, std::cout, options.dosEmulator);
+  if (!options.exec.empty())
+    return velm::ExecCommand(root.string(), options.exec, std::cout, options.dosEmulator);
   if (options.headless) return velm::RunHeadless(options, root);
 #ifdef VELM_HAVE_SDL
   return velm::RunWindowed(options, root);
