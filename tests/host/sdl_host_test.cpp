@@ -228,6 +228,21 @@ TEST_F(SdlHostTest, AKeyEndsASleep) {
   EXPECT_EQ(pc_->keyboard.Read(), "k") << "the key stays in the buffer";
 }
 
+TEST_F(SdlHostTest, AForegroundToneHoldsTheProgramWhileTheWindowAnswers) {
+  Host();
+  pc_->SetScreenMode(12);
+  pc_->mouse.Reset();
+  pc_->mouse.Show();
+  pc_->Poll();
+  const uint64_t presents = screen_->Presents();
+  PushMotion(200, 100);
+  const Steady::time_point start = Steady::now();
+  pc_->PlayTone(1000.0, 9.1);  // half a second
+  EXPECT_GE(SecondsSince(start), 0.49);
+  EXPECT_EQ(pc_->mouse.Status().x, 200) << "the pointer moved during the tone";
+  EXPECT_GT(screen_->Presents(), presents) << "and the window showed it";
+}
+
 TEST_F(SdlHostTest, PresentsOnlyWhenSomethingChanged) {
   Host();
   pc_->SetScreenMode(12);
