@@ -54,11 +54,21 @@ class Process {
   Process(const std::vector<std::string>& argv, const std::string& display,
           const std::string& log = "") {
     std::vector<std::string> env;
+    std::string asan = "ASAN_OPTIONS=";
     for (char** e = environ; *e != nullptr; ++e) {
       if (!display.empty() && std::strncmp(*e, "DISPLAY=", 8) == 0) continue;
+      if (!display.empty() && std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
+        asan = std::string(*e) + ":";
+        continue;
+      }
       env.emplace_back(*e);
     }
-    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    if (!display.empty()) {
+      env.push_back("DISPLAY=" + display);
+      // In a sanitizer build: the X libraries SDL loads and unloads again, and D-Bus, keep
+      // allocations the leak checker cannot follow; a window run is not leak-checked.
+      env.push_back(asan + "detect_leaks=0");
+    }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

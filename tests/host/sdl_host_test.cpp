@@ -13,6 +13,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/replay.h"
 #include "host/sdl/sdl_screen.h"
@@ -34,6 +36,9 @@ class SdlHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Neither the renderer nor the window's framebuffer loads a GL driver.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     root_ = fs::temp_directory_path() /
             ("velm_sdl_host_" +
