@@ -406,5 +406,24 @@ TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
   EXPECT_NE(text.find("no display"), std::string::npos) << text;
 }
 
+TEST(WindowlessTest, AnUnwritableRecordingIsRefusedBeforeTheWindowOpens) {
+#ifndef VELM_HAVE_SDL
+  GTEST_SKIP() << "velm is built without SDL2: it has no window";
+#endif
+  FixtureDrive drive;
+  drive.WriteStandard();
+  const fs::path log = drive.Root().parent_path() / (drive.Root().filename().string() + ".log");
+  const fs::path record = drive.Root() / "missing" / "session.txt";
+  Process velm({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                VELM_BINARY, "--root", drive.Root().string(), "--record", record.string()},
+               "", log.string());
+  const std::optional<int> status = velm.Wait(10.0);
+  const std::string text = ReadText(log);
+  fs::remove(log);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 3);
+  EXPECT_NE(text.find("cannot write"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace velm::testing

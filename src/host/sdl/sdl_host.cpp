@@ -100,9 +100,11 @@ void SdlHost::EndOfPass(Pc& pc) {
   if (nextPass_ == SteadyClock::time_point{} || nextPass_ + period < now) nextPass_ = now;
   nextPass_ += period;
   while ((now = SteadyClock::now()) < nextPass_) {
-    lastPump_ = now;
-    PumpEvents(pc);
-    Service(pc);
+    if (SecondsBetween(lastPump_, now) >= kPumpSeconds) {
+      lastPump_ = now;
+      PumpEvents(pc);
+      Service(pc);
+    }
     double step = std::min(SecondsBetween(now, nextPass_), kWaitStepSeconds);
     if (screen_.Stale(pc.vga)) step = std::min(step, SecondsUntilPresent(pc));
     if (step > 0.0 && AwaitEvent(pc, step)) Service(pc);

@@ -69,7 +69,16 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   const bool wavAudio = audio.rfind("wav:", 0) == 0;
   if (audio != "sdl" && audio != "none" && !(wavAudio && audio.size() > 4)) {
     std::cerr << "velm: unknown --audio '" << audio << "' (use sdl, wav:FILE or none)\n";
-    return 2;
+    return kUsageStatus;
+  }
+
+  std::unique_ptr<SessionRecorder> recorder;
+  if (!options.record.empty()) {
+    recorder = std::make_unique<SessionRecorder>(options.record);
+    if (!recorder->Ok()) {
+      std::cerr << "velm: cannot write " << options.record << "\n";
+      return kSnapshotStatus;
+    }
   }
 
   // The window's pointer: a click on an unfocused window reaches the shell too.
@@ -118,15 +127,6 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
     pc.speaker.SetSink(wavSink.get());
   }
 
-  std::unique_ptr<SessionRecorder> recorder;
-  if (!options.record.empty()) {
-    recorder = std::make_unique<SessionRecorder>(options.record);
-    if (!recorder->Ok()) {
-      std::cerr << "velm: cannot write " << options.record << "\n";
-      return 1;
-    }
-  }
-
   SdlHost host(screen, sdlSink.get(), recorder.get(), options.passRate);
   pc.host = &host;
   Shell shell(pc);
@@ -137,7 +137,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   int result = status;
   if (wavSink && !wavSink->Flush()) {
     std::cerr << "velm: cannot write " << audio.substr(4) << "\n";
-    if (result == 0) result = 1;
+    if (result == 0) result = kSnapshotStatus;
   }
   if (!options.shot.empty()) {
     RgbFrame frame;
@@ -145,7 +145,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
     std::string error;
     if (!WritePng(options.shot, frame, error)) {
       std::cerr << "velm: " << error << "\n";
-      if (result == 0) result = 1;
+      if (result == 0) result = kSnapshotStatus;
     }
   }
   return result;
