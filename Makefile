@@ -16,6 +16,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+	@mkdir -p $(ROOT)/tmp
 	./$(BUILD)/velm --root $(ROOT)
 
 test: build
