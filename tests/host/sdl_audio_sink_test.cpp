@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/devices/clock.h"
+#include "platform/devices/speaker.h"
 
 namespace velm {
 namespace {
@@ -138,6 +139,21 @@ TEST_F(SdlAudioSinkTest, CancelStopsTheRest) {
   const auto [begin, end] = SoundingSpan(samples);
   // At most what was queued ahead plays out.
   EXPECT_LE(static_cast<double>(end - begin) / kRate, SdlAudioSink::kLeadSeconds + 0.01);
+}
+
+TEST_F(SdlAudioSinkTest, BackgroundMusicOfTheSpeakerPlaysWhileTheProgramGoesOn) {
+  const std::vector<int16_t> samples = Play(
+      [](SdlAudioSink& sink, double now) {
+        Speaker speaker;
+        speaker.SetSink(&sink);
+        // O2 A is 440 Hz; a quarter note at T120 lasts 0.5 s, of which MN sounds 7/8.
+        EXPECT_LE(speaker.PlayMusic(now, "MB T120 O2 L4 A"), now) << "background: no wait";
+      },
+      0.9);
+  const auto [begin, end] = SoundingSpan(samples);
+  ASSERT_GT(end, begin);
+  EXPECT_NEAR(static_cast<double>(end - begin) / kRate, 0.4375, 0.002);
+  EXPECT_NEAR(RisingEdges(samples, begin, end), 0.4375 * 440, 2);
 }
 
 TEST_F(SdlAudioSinkTest, SilenceQueuesNothing) {
