@@ -1,6 +1,8 @@
 // The window front end's figures: presenting a 640x480 frame, the time from a host pointer event
 // to the frame that shows it, the CPU an idle desktop costs, and a 100,000-statement script run
 // in the window. Uses $DISPLAY, or an Xvfb of its own when there is none.
+#ifdef VELM_HAVE_SDL
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -387,3 +389,5 @@ BENCHMARK(BM_Script100kStatementsInWindow)
 
 }  // namespace
 }  // namespace velm
+
+#endif  // VELM_HAVE_SDL
