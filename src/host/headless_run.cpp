@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "host/headless_host.h"
-#include "host/png_writer.h"
 #include "host/replay.h"
 #include "host/velm_run.h"
 #include "host/wav_sink.h"
@@ -45,19 +44,7 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root) {
   host.SetShell(&shell);
   int status = RunProgram(shell, std::cout);
   pc.host = nullptr;
-  if (wav && !wav->Flush()) {
-    std::cerr << "velm: cannot write " << options.audio.substr(4) << '\n';
-    if (status == 0) status = kSnapshotStatus;
-  }
-  if (!options.shot.empty()) {
-    RgbFrame frame;
-    pc.vga.Render(frame);
-    std::string error;
-    if (!WritePng(options.shot, frame, error)) {
-      std::cerr << "velm: " << error << '\n';
-      if (status == 0) status = kSnapshotStatus;
-    }
-  }
+  status = WriteEndOfRunFiles(pc, options, wav.get(), status);
   for (const std::string& problem : host.Problems()) {
     std::cerr << "velm: " << options.replay << ": " << problem << '\n';
     if (status == 0) status = kSnapshotStatus;

@@ -1,7 +1,9 @@
 // Running the shell on a prepared PC: shared by the window and the headless runner.
 #include <iostream>
 
+#include "host/png_writer.h"
 #include "host/velm_run.h"
+#include "host/wav_sink.h"
 #include "platform/program_end.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -47,6 +49,23 @@ PcOptions MakePcOptions(const RunOptions& options, bool virtualClock) {
 
 void MountRoot(Pc& pc, const std::filesystem::path& root) {
   pc.dos.MapDrive('C', root);
+}
+
+int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int status) {
+  if (wav != nullptr && !wav->Flush()) {
+    std::cerr << "velm: cannot write " << options.audio.substr(4) << '\n';
+    if (status == 0) status = kSnapshotStatus;
+  }
+  if (!options.shot.empty()) {
+    RgbFrame frame;
+    pc.vga.Render(frame);
+    std::string error;
+    if (!WritePng(options.shot, frame, error)) {
+      std::cerr << "velm: " << error << '\n';
+      if (status == 0) status = kSnapshotStatus;
+    }
+  }
+  return status;
 }
 
 int RunProgram(Shell& shell, std::ostream& terminal) {

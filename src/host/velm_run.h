@@ -29,6 +29,12 @@ std::filesystem::path RootFolder(const RunOptions& options, const std::string& a
 // Maps C: to root (and makes it current).
 void MountRoot(Pc& pc, const std::filesystem::path& root);
 
+class WavSink;
+
+// After a run: flushes the WAV file and writes the --shot screenshot. Returns the exit status,
+// kSnapshotStatus when a run that ended well could not write them.
+int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int status);
+
 // Start-up and the main loop until the program ends. Returns the exit status and writes the
 // last text screen (messages, error reports) to `terminal`.
 int RunProgram(Shell& shell, std::ostream& terminal);

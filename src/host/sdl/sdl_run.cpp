@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "host/png_writer.h"
 #include "host/sdl/sdl_audio_sink.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_input_map.h"
@@ -134,21 +133,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   pc.host = nullptr;
   if (recorder) recorder->Quit(pc.clock.Elapsed());
   pc.speaker.SetSink(nullptr);
-  int result = status;
-  if (wavSink && !wavSink->Flush()) {
-    std::cerr << "velm: cannot write " << audio.substr(4) << "\n";
-    if (result == 0) result = kSnapshotStatus;
-  }
-  if (!options.shot.empty()) {
-    RgbFrame frame;
-    pc.vga.Render(frame);
-    std::string error;
-    if (!WritePng(options.shot, frame, error)) {
-      std::cerr << "velm: " << error << "\n";
-      if (result == 0) result = kSnapshotStatus;
-    }
-  }
-  return result;
+  return WriteEndOfRunFiles(pc, options, wavSink.get(), status);
 }
 
 }  // namespace velm

@@ -40,17 +40,6 @@ bool HasDrivePrefix(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ThrowHostError(errno);
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
 // Closes a descriptor we wrote through; a failing close (a full disk on some file systems)
 // is a failing write.
 void CloseWritten(int fd) {
@@ -81,6 +70,17 @@ size_t FolderLength(std::string_view pattern) {
 
 void ThrowDos(const char* message) {
   throw DosError(message);
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ThrowHostError(errno);
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
 }
 
 void ThrowHostError(int error) {

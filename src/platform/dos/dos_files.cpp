@@ -28,17 +28,6 @@ void WriteAllAt(int fd, std::string_view bytes, int64_t offset) {
   }
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ThrowHostError(errno);
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
 bool IsLineEnd(int c) {
   return c == '\r' || c == '\n';
 }

@@ -18,6 +18,8 @@ namespace velm {
 
 // Throws the DOS message for a failed host call (errno value).
 [[noreturn]] void ThrowHostError(int error);
+// Writes every byte to a host descriptor; a failing write throws its DOS error.
+void WriteAll(int fd, std::string_view bytes);
 [[noreturn]] void ThrowDos(const char* message);
 
 enum class FileMode { Input, Output, Append, Binary };
