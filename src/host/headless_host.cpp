@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "host/png_writer.h"
@@ -114,9 +115,11 @@ void HeadlessHost::Deliver(Pc& pc) {
 
 void HeadlessHost::CheckTimeout(const Pc& pc) const {
   if (pc.clock.Elapsed() >= timeout_) {
-    throw ProgramEnd{kTimeoutStatus, "velm: the headless run reached its limit of " +
-                                         std::to_string(static_cast<long>(timeout_)) +
-                                         " virtual seconds"};
+    // %g: a fraction of a second or a huge limit is shown as given, not cut to a whole number.
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", timeout_);
+    throw ProgramEnd{kTimeoutStatus, std::string("velm: the headless run reached its limit of ") +
+                                         limit + " virtual seconds"};
   }
 }
 

@@ -1,6 +1,7 @@
 #include "host/run_options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace velm {
@@ -28,7 +29,12 @@ bool ValidDate(const std::string& text) {
       !ParseInt(text.substr(6, 4), year)) {
     return false;
   }
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 1980 && year <= 2099;
+  if (month < 1 || month > 12 || year < 1980 || year > 2099) return false;
+  // A day the month does not have is refused rather than moved to the month's last day.
+  constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  const int days = month == 2 && !leap ? 28 : kDays[month - 1];
+  return day >= 1 && day <= days;
 }
 
 }  // namespace
@@ -122,7 +128,9 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
       }
     } else if (arg == "--timeout") {
       if (!value(text)) return std::nullopt;
-      if (!ParseDouble(text, options.timeout) || !(options.timeout > 0.0)) {
+      // "inf" would let a wait for a key that never comes spin for ever.
+      if (!ParseDouble(text, options.timeout) || !std::isfinite(options.timeout) ||
+          !(options.timeout > 0.0)) {
         error = "--timeout takes a number of seconds above 0";
         return std::nullopt;
       }

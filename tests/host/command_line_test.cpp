@@ -32,15 +32,25 @@ TEST(CommandLine, ParsesTheOptions) {
 }
 
 TEST(CommandLine, RefusesBadOptions) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--frobnicate"},          {"--scale"},           {"--scale", "0"},
-      {"--scale", "x"},          {"--audio", "mp3"},    {"--start-time", "25:00:00"},
-      {"--start-time", "1:2:3"}, {"--pass-rate", "-1"}, {"--start-date", "13-01-2000"},
-      {"--timeout", "0"}};
+  const std::vector<std::vector<std::string>> bad = {{"--frobnicate"},
+                                                     {"--scale"},
+                                                     {"--scale", "0"},
+                                                     {"--scale", "x"},
+                                                     {"--audio", "mp3"},
+                                                     {"--start-time", "25:00:00"},
+                                                     {"--start-time", "1:2:3"},
+                                                     {"--pass-rate", "-1"},
+                                                     {"--start-date", "13-01-2000"},
+                                                     {"--timeout", "0"},
+                                                     {"--timeout", "inf"},
+                                                     {"--timeout", "nan"},
+                                                     {"--start-date", "02-30-2024"},
+                                                     {"--start-date", "02-29-2023"},
+                                                     {"--start-date", "04-31-2024"}};
   for (const auto& args : bad) {
     std::string error;
-    EXPECT_FALSE(ParseCommandLine(args, error)) << args[0];
-    EXPECT_FALSE(error.empty()) << args[0];
+    EXPECT_FALSE(ParseCommandLine(args, error)) << args[0] << " " << args.back();
+    EXPECT_FALSE(error.empty()) << args[0] << " " << args.back();
   }
 }
 
@@ -117,6 +127,9 @@ TEST(VelmProgram, TimeoutEndsAHeadlessRunWithStatus124) {
   Output out = RunVelmBinary("--headless --timeout 20 --root " + drive.Root().string());
   EXPECT_EQ(out.status, 124);
   EXPECT_NE(out.text.find("limit of 20 virtual seconds"), std::string::npos) << out.text;
+  Output brief = RunVelmBinary("--headless --timeout 0.5 --root " + drive.Root().string());
+  EXPECT_EQ(brief.status, 124);
+  EXPECT_NE(brief.text.find("limit of 0.5 virtual seconds"), std::string::npos) << brief.text;
 }
 
 }  // namespace
