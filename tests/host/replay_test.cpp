@@ -62,19 +62,20 @@ TEST_P(ReplayErrors, NameTheLine) {
   EXPECT_EQ(error, GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ReplayErrors,
-                         ::testing::Values(BadLine{"x move 1 1", "line 2: bad time 'x'"},
-                                           BadLine{"0.5 move 1 1", "line 2: time goes backwards"},
-                                           BadLine{"2 jump", "line 2: unknown command 'jump'"},
-                                           BadLine{"2 move 1", "line 2: move takes X Y"},
-                                           BadLine{"2 move a b", "line 2: bad coordinates"},
-                                           BadLine{"2 down middle",
-                                                   "line 2: unknown button 'middle'"},
-                                           BadLine{"2 key Hyper", "line 2: unknown key 'Hyper'"},
-                                           BadLine{"2 shot", "line 2: shot takes a file name"},
-                                           BadLine{"2 quit now", "line 2: quit takes nothing"},
-                                           BadLine{"2", "line 2: expected a time and a command"},
-                                           BadLine{"-1 quit", "line 2: bad time '-1'"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReplayErrors,
+    ::testing::Values(BadLine{"x move 1 1", "line 2: bad time 'x'"},
+                      BadLine{"0.5 move 1 1", "line 2: time goes backwards"},
+                      BadLine{"2 jump", "line 2: unknown command 'jump'"},
+                      BadLine{"2 move 1", "line 2: move takes X Y"},
+                      BadLine{"2 move a b", "line 2: bad coordinates"},
+                      BadLine{"2 down middle", "line 2: unknown button 'middle'"},
+                      BadLine{"2 key Hyper", "line 2: unknown key 'Hyper'"},
+                      BadLine{"2 shot", "line 2: shot takes a file name"},
+                      BadLine{"2 quit now", "line 2: quit takes nothing"},
+                      BadLine{"2", "line 2: expected a time and a command"},
+                      BadLine{"-1 quit", "line 2: bad time '-1'"},
+                      BadLine{"2 quit # no comment after an event", "line 2: quit takes nothing"}));
 
 TEST(Replay, FormatReadsBackTheSameEvents) {
   std::string error;
