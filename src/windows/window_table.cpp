@@ -1,13 +1,121 @@
 #include "windows/window_table.h"
 
+#include <algorithm>
+
+#include "desktop/font_text.h"
+#include "shell/mouse_access.h"
 #include "shell/shell.h"
+#include "windows/screen_save.h"
+#include "windows/stacking.h"
+#include "windows/window_images.h"
 
 namespace velm {
 
+namespace {
+
+constexpr int kMostWindows = kWindowEntries - 1;
+constexpr int kCascadeStep = 50;
+constexpr int kScreenRight = 639;
+constexpr int kScreenBottom = 479;
+// The largest rectangle the image buffers are sized for: 321 x 201 pixels.
+constexpr int kLargestWidth = 320;
+constexpr int kLargestHeight = 200;
+
+constexpr int kBlack = 0;
+constexpr int kGrey = 7;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
+bool IsWindow(int n) {
+  return n >= 1 && n <= kMostWindows;
+}
+
+// Right and bottom limit, then the left and top edge: a window always lies on the screen, so its
+// pictures hold what is under it and it can be reached with the pointer.
+int16_t Placed(int position, int size, int limit) {
+  if (limit - size < position) position = limit - size;
+  return static_cast<int16_t>(std::max(position, 0));
+}
+
+void OpenWindow(Shell& shell, int16_t kind, int16_t& x, int16_t& y, int16_t width, int16_t height,
+                std::string_view title) {
+  // The view of the 320 x 200 mode shows one window alone; a new one belongs on the desktop.
+  if (shell.FullScreenView == 1) ToggleFullScreenView(shell);
+  MouseHide(shell);
+  const int count = shell.WindowCount + 1;
+  int n = 0;
+  if (count <= kMostWindows) {
+    for (int i = 1; i <= count; ++i) {
+      if (shell.windows[static_cast<size_t>(i)].scriptSlot == 0) {
+        n = i;
+        break;
+      }
+    }
+  }
+  if (n == 0) {
+    // The table is full: no window, nothing counted.
+    MouseShow(shell);
+    return;
+  }
+  shell.WindowCount = static_cast<int16_t>(count);
+  shell.ActiveWindow = static_cast<int16_t>(n);
+  WindowSlot& entry = shell.windows[static_cast<size_t>(n)];
+  entry.scriptSlot = shell.CurrentSlot;
+  entry.kind = kind;
+
+  const int w = std::clamp<int>(width, 0, kLargestWidth);
+  const int h = std::clamp<int>(height, 0, kLargestHeight);
+  const int shift = kCascadeStep * (count - 1);
+  x = Placed(x + shift, w, kScreenRight);
+  y = Placed(y + shift, h, kScreenBottom);
+
+  Pc& pc = shell.pc;
+  const size_t words = ImageBufferWords(pc.vga, w + 1, h + 1, kWindowImageWords);
+  const size_t bytes = pc.vga.ImageBytes(w + 1, h + 1);
+  shell.BackImage.assign(words, 0);
+  shell.FrontImage.assign(words, 0);
+  pc.vga.CaptureRect(x, y, x + w, y + h, shell.BackImage);
+  pc.SaveImageFile(BackImagePath(shell, n), shell.BackImage, bytes);
+  DrawWindowFrame(shell, static_cast<int16_t>(n), x, y, static_cast<int16_t>(x + w),
+                  static_cast<int16_t>(y + h), kGrey, title, kind);
+  pc.vga.CaptureRect(x, y, x + w, y + h, shell.FrontImage);
+  pc.SaveImageFile(FrontImagePath(shell, n), shell.FrontImage, bytes);
+  ShrinkWindowImages(shell);
+  MouseShow(shell);
+}
+
+void CloseWindow(Shell& shell) {
+  if (shell.WindowCount == 0) return;
+  if (shell.FullScreenView == 1) ToggleFullScreenView(shell);
+  // No window is active (a script without a window ended): there is nothing to take away, and
+  // the desktop has no back image.
+  if (!IsWindow(shell.ActiveWindow) || shell.ActiveWindow > shell.WindowCount) return;
+  // Only the top window's back image shows what is under it; a lower one goes to the top first,
+  // so no window above it is painted over and none is left past the count.
+  if (shell.ActiveWindow < shell.WindowCount && IsWindow(shell.WindowCount)) {
+    BringWindowToFront(shell);
+    shell.ActiveWindow = shell.WindowCount;
+  }
+  MouseHide(shell);
+  const int n = shell.ActiveWindow;
+  GrowWindowImages(shell, n);
+  PutWindowImage(shell, n, BackImagePath(shell, n), shell.BackImage);
+  shell.windows[static_cast<size_t>(n)].scriptSlot = 0;
+  --shell.WindowCount;
+  --shell.ActiveWindow;
+  ShrinkWindowImages(shell);
+  MouseShow(shell);
+}
+
+}  // namespace
+
 void HandleWindowEvent(Shell& shell, std::string_view event, int16_t kind, int16_t& x, int16_t& y,
                        int16_t width, int16_t height, std::string_view title) {
-  // Windows arrive with their own issue; until then no event has an effect.
-  (void)shell, (void)event, (void)kind, (void)x, (void)y, (void)width, (void)height, (void)title;
+  if (event == "open") {
+    OpenWindow(shell, kind, x, y, width, height, title);
+  } else if (event == "close") {
+    CloseWindow(shell);
+  }
 }
 
 void CloseActiveWindow(Shell& shell) {
@@ -18,8 +126,39 @@ void CloseActiveWindow(Shell& shell) {
 
 void DrawWindowFrame(Shell& shell, int16_t index, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                      int16_t colour, std::string_view title, int16_t kind) {
-  (void)shell, (void)index, (void)x1, (void)y1, (void)x2, (void)y2, (void)colour, (void)title,
-      (void)kind;
+  if (index < 0 || index >= kWindowEntries) return;
+  MouseHide(shell);
+  WindowSlot& entry = shell.windows[static_cast<size_t>(index)];
+  if (entry.scriptSlot >= 0 && entry.scriptSlot < kScriptSlots) {
+    shell.scripts[static_cast<size_t>(entry.scriptSlot)].inputActive = 0;
+  }
+  entry.x = x1;
+  entry.y = y1;
+  entry.width = static_cast<int16_t>(x2 - x1);
+  entry.height = static_cast<int16_t>(y2 - y1);
+  entry.title = std::string(title);
+
+  Vga& vga = shell.pc.vga;
+  vga.FillBox(x1, y1, x2, y2, colour);
+  vga.DrawBox(x1 + 1, y1 + 1, x2 - 1, y2 - 1, colour + 1);
+  vga.DrawLine(x1 + 1, y1 + 1, x1 + 1, y2 - 1, kWhite);
+  vga.DrawLine(x1 + 1, y1 + 1, x2 - 1, y1 + 1, kWhite);
+  // The title bar, sunken: black outline, right and bottom sides white.
+  vga.FillBox(x1 + 4, y1 + 4, x2 - 4, y1 + 22, kYellow);
+  vga.DrawBox(x1 + 4, y1 + 4, x2 - 3, y1 + 23, kBlack);
+  vga.DrawLine(x2 - 3, y1 + 4, x2 - 3, y1 + 22, kWhite);
+  vga.DrawLine(x1 + 4, y1 + 23, x2 - 3, y1 + 23, kWhite);
+  // Grey shadow two pixels down and right, then the black title.
+  DrawFontText(shell, static_cast<int16_t>(x1 + 8), static_cast<int16_t>(y1 + 11), title, kGrey, 0);
+  DrawFontText(shell, static_cast<int16_t>(x1 + 6), static_cast<int16_t>(y1 + 9), title, kBlack, 0);
+  if (kind == 0) {
+    vga.FillBox(x1 + 4, y1 + 24, x2 - 4, y2 - 4, kBlack);
+    entry.textX = 2;
+    entry.textY = 25;
+  } else if (kind == 2) {
+    vga.FillBox(x1, y1, x2, y2, kBlack);
+  }
+  MouseShow(shell);
 }
 
 void SelectTopWindowSearch(Shell& shell) {
@@ -34,8 +173,8 @@ void SelectTopWindowSearch(Shell& shell) {
 void SelectTopWindow(Shell& shell) {
   SelectTopWindowSearch(shell);
   const int active = shell.ActiveWindow;
-  shell.CurrentSlot = (active >= 0 && active < kWindowEntries) ? shell.windows[active].scriptSlot
-                                                                : int16_t{0};
+  shell.CurrentSlot =
+      (active >= 0 && active < kWindowEntries) ? shell.windows[active].scriptSlot : int16_t{0};
 }
 
 }  // namespace velm

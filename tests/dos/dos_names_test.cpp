@@ -27,7 +27,7 @@ TEST(DosNames, NormalizesTypedNamesAsDosDoes) {
       {"A.B.C", std::nullopt},
       {"A*.TXT", std::nullopt},
       {"A?.TXT", std::nullopt},
-      {"MY FILE", std::nullopt},
+      {"MY FILE", "MY FILE"},
       {"A+B", std::nullopt},
       {"A,B", std::nullopt},
       {"A|B", std::nullopt},

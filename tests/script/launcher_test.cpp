@@ -245,6 +245,7 @@ TEST_F(Launcher, EmptyScriptFileFailsLikeAnyFile) {
 }
 
 TEST_F(Launcher, DosProgramMakesTheTopScriptWindowActive) {
+  std::filesystem::create_directories(folder_ / "tmp");  // the screen is saved there
   WriteScript("PROG.EXE", {"not a program"});
   shell_.WindowCount = 3;
   shell_.windows[1].scriptSlot = 1;
@@ -261,6 +262,7 @@ TEST_F(Launcher, DosProgramMakesTheTopScriptWindowActive) {
 }
 
 TEST_F(Launcher, DosProgramWithoutWindowsStopsTheRunningScript) {
+  std::filesystem::create_directories(folder_ / "tmp");  // the screen is saved there
   WriteScript("PROG.COM", {"x"});
   Fill(1, {"rem"});
   LaunchFile(shell_, "C:\\PROG.COM");
@@ -270,6 +272,7 @@ TEST_F(Launcher, DosProgramWithoutWindowsStopsTheRunningScript) {
 }
 
 TEST_F(Launcher, DosProgramKeepsThePointerAsItWas) {
+  std::filesystem::create_directories(folder_ / "tmp");  // the screen is saved there
   WriteScript("PROG.exe", {"x"});
   const int counter = pc_.mouse.VisibilityCounter();
   LaunchFile(shell_, "C:\\PROG.exe");

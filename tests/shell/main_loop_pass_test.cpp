@@ -45,6 +45,10 @@ class MainLoopPassTest : public ::testing::Test {
     shell.windows[n].scriptSlot = static_cast<int16_t>(slot);
     shell.WindowCount = static_cast<int16_t>(std::max<int>(shell.WindowCount, n));
     shell.ActiveWindow = static_cast<int16_t>(n);
+    // Closing puts the window's back image back: the one pixel under the window's 0 x 0 size.
+    ImageBuffer image(pc.vga.ImageWords(1, 1));
+    ASSERT_TRUE(pc.vga.CaptureRect(0, 0, 0, 0, image));
+    pc.SaveImageFile("C:\\tmp\\back " + std::to_string(n), image, pc.vga.ImageBytes(1, 1));
   }
 
   void Press(const std::string& key) {

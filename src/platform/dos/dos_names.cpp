@@ -13,12 +13,19 @@ char UpperChar(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// A blank inside a name is accepted, as the DOS file functions accept it (programs create
+// names like "BACK 1"; only the command line cannot type them); trailing blanks are padding.
+bool IsNamePartChar(unsigned char c, bool first) {
+  return IsDosNameChar(c) || (c == ' ' && !first);
+}
+
 // Normalises one part (name or extension) of a typed name; false on a character DOS refuses.
 bool NormalizePart(std::string_view part, size_t limit, std::string& out) {
   for (const char c : part) {
-    if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
+    if (!IsNamePartChar(static_cast<unsigned char>(c), out.empty())) return false;
     if (out.size() < limit) out.push_back(UpperChar(c));
   }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
   return true;
 }
 
@@ -92,10 +99,11 @@ bool IsShortHostName(std::string_view hostName) {
       if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
     }
   }
-  for (const char c : base) {
-    if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
+  for (size_t i = 0; i < base.size(); ++i) {
+    if (!IsNamePartChar(static_cast<unsigned char>(base[i]), i == 0)) return false;
   }
-  return true;
+  // Trailing blanks would be lost as padding: such a host name gets an alias.
+  return base.back() != ' ';
 }
 
 std::string AliasName(std::string_view hostName, int n) {

@@ -15,7 +15,8 @@ namespace velm {
 bool IsDosNameChar(unsigned char c);
 
 // A name as a program typed it, normalised to the form DIR shows ("VELM.INI", "NOEXT"): upper
-// case, the name cut to 8 and the extension to 3 characters. nullopt when it is not a valid DOS
+// case, the name cut to 8 and the extension to 3 characters, a blank inside kept ("BACK 1"), as
+// the DOS file functions keep it. nullopt when it is not a valid DOS
 // name (empty, invalid characters, wildcards, more than one dot, "." or "..").
 std::optional<std::string> NormalizeDosName(std::string_view name);
 
