@@ -1,12 +1,207 @@
 #include "windows/pointer_dispatch.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "script/launcher.h"
+#include "script/statement_reader.h"
+#include "shell/directory_path.h"
+#include "shell/mouse_access.h"
 #include "shell/shell.h"
+#include "shell/timing.h"
+#include "viewer/text_viewer.h"
+#include "windows/stacking.h"
+#include "windows/window_images.h"
+#include "windows/window_table.h"
 
 namespace velm {
 
-// Pointer presses arrive with the windows; until then a press has no effect.
+namespace {
+
+constexpr float kPressWait = 0.3f;
+constexpr int16_t kLeft = 1;
+constexpr int16_t kRight = 2;
+
+// Icon layout: seven rows 60 pixels apart from y 0, columns at x 30, 150 and 270; only the
+// first three columns answer presses.
+constexpr int kIconRows = 7;
+constexpr int kIconRowStep = 60;
+constexpr int kIconSize = 30;
+constexpr int kIconColumns[] = {30, 150, 270};
+
+// A window's title bar reaches 25 pixels down from its top edge; the body lies below it.
+constexpr int kTitleDepth = 25;
+
+bool IsWindowIndex(int n) {
+  return n >= 0 && n < kWindowEntries;
+}
+
+bool IsScriptSlot(int s) {
+  return s >= 1 && s < kScriptSlots;
+}
+
+// The highest window index a search may look at: WindowCount, held inside the table.
+int TopIndex(const Shell& shell) {
+  return std::clamp<int>(shell.WindowCount, 0, kWindowEntries - 1);
+}
+
+int16_t SlotOfWindow(const Shell& shell, int n) {
+  return IsWindowIndex(n) ? shell.windows[static_cast<size_t>(n)].scriptSlot : int16_t{0};
+}
+
+int IconHit(const Shell& shell, int x, int y) {
+  const int entries = std::min<int>(shell.deskCount, kDeskEntries - 1);
+  for (int r = 1; r <= kIconRows; ++r) {
+    const int top = (r - 1) * kIconRowStep;
+    if (!(top < y && y < top + kIconSize)) continue;
+    for (int c = 0; c < 3; ++c) {
+      const int left = kIconColumns[c];
+      const int entry = r + c * kIconRows;
+      if (left < x && x < left + kIconSize && entry <= entries) return entry;
+    }
+  }
+  return 0;
+}
+
+// The first window from `top` down to `lowest` whose rectangle, below (body) or within
+// (title bar) its first 25 rows, holds the point strictly inside.
+int WindowHit(const Shell& shell, int x, int y, int lowest, bool titleBar) {
+  for (int n = TopIndex(shell); n >= lowest; --n) {
+    const WindowSlot& w = shell.windows[static_cast<size_t>(n)];
+    if (!(w.x < x && x < w.x + w.width)) continue;
+    const bool hit = titleBar ? (w.y < y && y < w.y + kTitleDepth)
+                              : (w.y + kTitleDepth < y && y < w.y + w.height);
+    if (hit) return n;
+  }
+  return 0;
+}
+
+// Columns 1 to 8 hold the name, 9 to 12 a blank and the extension.
+std::string DeskFilePath(Shell& shell, std::string_view entry) {
+  std::string extension;
+  if (entry.size() > 8) {
+    for (char c : entry.substr(8, 4)) {
+      if (c != ' ') extension += c;
+    }
+  }
+  return CurrentDirPath(shell) + "\\desk\\" + NthToken(entry, 1) + "." + extension;
+}
+
+void Deactivate(Shell& shell) {
+  shell.ActiveWindow = 0;
+  shell.CurrentSlot = 0;
+}
+
+// B goes to the top entry, which then is the active window with its script current.
+void Activate(Shell& shell, int b) {
+  shell.ActiveWindow = static_cast<int16_t>(b);
+  shell.CurrentSlot = SlotOfWindow(shell, b);
+  BringWindowToFront(shell);
+  shell.ActiveWindow = static_cast<int16_t>(TopIndex(shell));
+  shell.CurrentSlot = SlotOfWindow(shell, shell.ActiveWindow);
+}
+
+// Sticky drag of window w: it follows the pointer from the press until the next press.
+void Drag(Shell& shell, int w, int16_t& x, int16_t& y, int16_t& buttons) {
+  if (!IsWindowIndex(w) || w == 0) return;
+  Pc& pc = shell.pc;
+  WindowSlot& win = shell.windows[static_cast<size_t>(w)];
+  GrowWindowImages(shell, w);
+  MouseHide(shell);
+  CaptureWindow(shell, w, shell.FrontImage);
+  pc.LoadImageFile(BackImagePath(shell, w), shell.BackImage);
+  MouseStatus(shell, x, y, buttons);
+  int16_t lastX = x;
+  int16_t lastY = y;
+  WaitMoreThan(shell, kPressWait);
+  do {
+    pc.vga.PutImage(win.x, win.y, shell.FrontImage, PutMode::Xor);
+    MouseStatus(shell, x, y, buttons);
+    if (x != lastX || y != lastY) {
+      pc.vga.PutImage(win.x, win.y, shell.BackImage, PutMode::Replace);
+      int nx = std::max(0, win.x + (x - lastX));
+      int ny = std::max(0, win.y + (y - lastY));
+      if (shell.screenMode == 12) {
+        nx = std::min(nx, 639 - win.width);
+        ny = std::min(ny, 479 - win.height);
+      }
+      win.x = static_cast<int16_t>(nx);
+      win.y = static_cast<int16_t>(ny);
+      lastX = x;
+      lastY = y;
+      CaptureWindow(shell, w, shell.BackImage);
+    }
+    WaitMoreThan(shell, kPressWait);
+  } while (buttons == 0);
+  shell.idleStart = pc.TimerSeconds();
+  SaveWindowImage(shell, w, BackImagePath(shell, w), shell.BackImage);
+  pc.vga.PutImage(win.x, win.y, shell.FrontImage, PutMode::Replace);
+  ShrinkWindowImages(shell);
+  MouseShow(shell);
+  SelectTopWindow(shell);
+}
+
+void LeftPress(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
+  if (shell.ActiveWindow == 0) {
+    const int entry = IconHit(shell, x, y);
+    if (entry != 0) {
+      LaunchFile(shell, DeskFilePath(shell, shell.DeskEntries[static_cast<size_t>(entry)]));
+      WaitMoreThan(shell, kPressWait);
+      return;
+    }
+    const int body = WindowHit(shell, x, y, 0, false);
+    if (body != 0) Activate(shell, body);
+    return;
+  }
+  const int title = WindowHit(shell, x, y, 0, true);
+  if (title != 0) {
+    Activate(shell, title);
+    Drag(shell, shell.ActiveWindow, x, y, buttons);
+    return;
+  }
+  const int body = WindowHit(shell, x, y, 0, false);
+  if (body != 0) {
+    Activate(shell, body);
+  } else {
+    Deactivate(shell);
+  }
+}
+
+void RightPress(Shell& shell, int16_t x, int16_t y) {
+  if (shell.ActiveWindow == 0) {
+    const int entry = IconHit(shell, x, y);
+    if (entry != 0) ShowTextViewer(shell, shell.DeskEntries[static_cast<size_t>(entry)]);
+    return;
+  }
+  const int title = WindowHit(shell, x, y, 1, true);
+  if (title == 0) {
+    Deactivate(shell);
+    return;
+  }
+  if (title != shell.ActiveWindow) Activate(shell, title);
+  CloseActiveWindow(shell);
+  // The slot of CurrentSlot is freed; when it names no slot nothing is freed or counted down.
+  const int slot = shell.CurrentSlot;
+  if (IsScriptSlot(slot)) {
+    if (shell.ScriptCount > 0) --shell.ScriptCount;
+    ScriptSlot& script = shell.scripts[static_cast<size_t>(slot)];
+    script.lineCount = 0;
+    script.programCounter = 0;
+  }
+  SelectTopWindow(shell);
+}
+
+}  // namespace
+
 void DispatchPointerPress(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
-  (void)shell, (void)x, (void)y, (void)buttons;
+  shell.pc.Beep();
+  if (buttons == kLeft) {
+    LeftPress(shell, x, y, buttons);
+  } else if (buttons == kRight) {
+    RightPress(shell, x, y);
+  }
+  WaitMoreThan(shell, kPressWait);
 }
 
 }  // namespace velm
