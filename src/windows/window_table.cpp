@@ -129,7 +129,8 @@ void DrawWindowFrame(Shell& shell, int16_t index, int16_t x1, int16_t y1, int16_
   if (index < 0 || index >= kWindowEntries) return;
   MouseHide(shell);
   WindowSlot& entry = shell.windows[static_cast<size_t>(index)];
-  if (entry.scriptSlot >= 0 && entry.scriptSlot < kScriptSlots) {
+  // Slot 0 is no script: only a real owner has a prompt to clear.
+  if (entry.scriptSlot >= 1 && entry.scriptSlot < kScriptSlots) {
     shell.scripts[static_cast<size_t>(entry.scriptSlot)].inputActive = 0;
   }
   entry.x = x1;

@@ -110,6 +110,11 @@ TEST_F(WindowOpen, KindsOneAndTwo) {
   EXPECT_EQ(pc_.vga.ReadPixel(10 + 100, 10 + 100), kGrey) << "the grey face is the client area";
   EXPECT_EQ(shell_.windows[1].kind, 1);
 
+  Open(10, 10, 5, "other", 3);
+  EXPECT_EQ(pc_.vga.ReadPixel(60 + 100, 60 + 100), kGrey) << "any other kind draws like 1";
+  EXPECT_EQ(pc_.vga.ReadPixel(60 + 100, 60 + 10), kYellow);
+  CloseActiveWindow(shell_);
+
   Open(10, 10, 2, "graphics", 2);
   const WindowSlot& w = shell_.windows[2];
   EXPECT_EQ(w.title, "graphics") << "recorded though not shown";
