@@ -1,12 +1,224 @@
 #include "desktop/picture_reader.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "platform/dos/dos.h"
+#include "platform/program_end.h"
+#include "shell/mouse_access.h"
 #include "shell/shell.h"
 
 namespace velm {
 
-// Pictures arrive with the desktop; until then nothing is drawn.
+namespace {
+
+constexpr int kPictureFile = 255;
+constexpr uint16_t kBitmapSignature = 19778;  // "BM"
+constexpr int64_t kDataOffsetField = 10;
+constexpr int64_t kInfoHeaderOffset = 14;
+constexpr size_t kInfoHeaderBytes = 40;
+constexpr size_t kIconEntryBytes = 16;
+constexpr int64_t kIconDirectoryStart = 6;
+constexpr uint16_t kDacWriteIndex = 0x3C8;
+constexpr uint16_t kDacData = 0x3C9;
+
+class MouseHidden {
+ public:
+  explicit MouseHidden(Shell& shell) : shell_(shell) { MouseHide(shell_); }
+  ~MouseHidden() { MouseShow(shell_); }
+  MouseHidden(const MouseHidden&) = delete;
+  MouseHidden& operator=(const MouseHidden&) = delete;
+
+ private:
+  Shell& shell_;
+};
+
+// Fixed-length reads at a position of file 255; bytes past the end read as zero and the
+// position moves on by the whole length, as a GET of a fixed-length record does.
+class PictureBytes {
+ public:
+  PictureBytes(Dos& dos, int64_t length) : dos_(dos), length_(length) {}
+
+  int64_t Offset() const { return offset_; }
+  void SetOffset(int64_t offset) { offset_ = std::max<int64_t>(offset, 0); }
+  void Skip(int64_t bytes) { offset_ += std::max<int64_t>(bytes, 0); }
+
+  // Reads count bytes into buffer (resized to count).
+  void Read(size_t count, std::string& buffer) {
+    buffer.assign(count, '\0');
+    if (count == 0) return;
+    if (offset_ < length_) {
+      dos_.Seek(kPictureFile, offset_ + 1);
+      const std::string got = dos_.ReadBytes(kPictureFile, count);
+      std::copy(got.begin(), got.end(), buffer.begin());
+    }
+    offset_ += static_cast<int64_t>(count);
+  }
+
+  uint16_t Word() {
+    Read(2, scratch_);
+    return static_cast<uint16_t>(Byte(scratch_, 0) | Byte(scratch_, 1) << 8);
+  }
+  uint32_t DoubleWord() {
+    Read(4, scratch_);
+    return static_cast<uint32_t>(Byte(scratch_, 0)) |
+           static_cast<uint32_t>(Byte(scratch_, 1)) << 8 |
+           static_cast<uint32_t>(Byte(scratch_, 2)) << 16 |
+           static_cast<uint32_t>(Byte(scratch_, 3)) << 24;
+  }
+
+  static unsigned Byte(const std::string& bytes, size_t index) {
+    return static_cast<unsigned char>(bytes[index]);
+  }
+
+ private:
+  Dos& dos_;
+  int64_t length_ = 0;
+  int64_t offset_ = 0;
+  std::string scratch_;
+};
+
+struct Placement {
+  int x = 0;
+  int y = 0;
+  bool icon = false;  // first file word 0: heights count the image and its mask
+  int64_t dataOffset = 0;
+  bool bitmap = false;
+};
+
+int16_t Low16(uint32_t value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
+
+int64_t RowBytes(int width, int bits) {
+  int64_t bytes = 0;
+  if (bits == 4) bytes = (static_cast<int64_t>(width) + 1) / 2;
+  if (bits == 8) bytes = width;
+  if (bits == 24) bytes = 3 * static_cast<int64_t>(width);
+  return (bytes + 3) / 4 * 4;
+}
+
+void LoadGreyRamp(Pc& pc) {
+  for (int level = 0; level <= 255; ++level) {
+    pc.OutPort(kDacWriteIndex, static_cast<uint8_t>(level));
+    for (int component = 0; component < 3; ++component) {
+      pc.OutPort(kDacData, static_cast<uint8_t>(level / 4));
+    }
+  }
+}
+
+int PixelColour(const std::string& row, int bits, int p) {
+  const size_t index = static_cast<size_t>(p);
+  switch (bits) {
+    case 4: {
+      const unsigned byte = PictureBytes::Byte(row, index / 2);
+      return static_cast<int>(p % 2 == 0 ? byte >> 4 : byte & 0x0F);
+    }
+    case 8:
+      return static_cast<int>(PictureBytes::Byte(row, index) / 8);
+    default:
+      return static_cast<int>(PictureBytes::Byte(row, index * 3));  // the blue byte
+  }
+}
+
+// The file is positioned at an information header.
+void DrawImage(Shell& shell, PictureBytes& file, const Placement& at) {
+  std::string header;
+  file.Read(kInfoHeaderBytes, header);
+  auto dword = [&](size_t offset) {
+    return static_cast<uint32_t>(PictureBytes::Byte(header, offset)) |
+           static_cast<uint32_t>(PictureBytes::Byte(header, offset + 1)) << 8 |
+           static_cast<uint32_t>(PictureBytes::Byte(header, offset + 2)) << 16 |
+           static_cast<uint32_t>(PictureBytes::Byte(header, offset + 3)) << 24;
+  };
+  const int width = Low16(dword(4));
+  int height = Low16(dword(8));
+  const int bits =
+      static_cast<int16_t>(PictureBytes::Byte(header, 14) | PictureBytes::Byte(header, 15) << 8);
+  if (bits >= 0 && bits <= 8) file.Skip(int64_t{4} << bits);
+  if (at.icon) height /= 2;
+  if (bits != 4 && bits != 8 && bits != 24) return;
+  if (bits != 4 && at.bitmap) file.SetOffset(at.dataOffset);
+  if (bits == 24) LoadGreyRamp(shell.pc);
+  if (width <= 0 || height <= 0) return;
+
+  const int64_t rowBytes = RowBytes(width, bits);
+  Vga& vga = shell.pc.vga;
+  // Rows run bottom-up from y + height - 1; those below the screen are passed over unread and
+  // the loop ends once the rows would lie above it, so huge sizes cost no more than a screen.
+  int r = height - 1;
+  const int lowestVisible = vga.Height() - at.y;  // rows from this index on are off the screen
+  if (r >= lowestVisible) {
+    const int passed = r - std::max(lowestVisible - 1, -1);
+    file.Skip(rowBytes * passed);
+    r -= passed;
+  }
+  const int pixels = std::clamp(vga.Width() - at.x, 0, width);
+  std::string row;
+  for (; r >= 0 && at.y + r >= 0; --r) {
+    file.Read(static_cast<size_t>(rowBytes), row);
+    for (int p = std::max(0, -at.x); p < pixels; ++p) {
+      vga.DrawPixel(at.x + p, at.y + r, PixelColour(row, bits, p));
+    }
+  }
+}
+
+void DeleteEmptyPicture(Shell& shell, std::string_view path) {
+  try {
+    shell.pc.DeleteFiles(path);
+  } catch (const DosError&) {
+    // A file that cannot go (read-only) just stays; there is nothing to draw either way.
+  }
+}
+
+}  // namespace
+
 void DrawPictureFile(Shell& shell, int16_t x, int16_t y, std::string_view path) {
-  (void)shell, (void)x, (void)y, (void)path;
+  MouseHidden hidden(shell);
+  Dos& dos = shell.pc.dos;
+  dos.Close(kPictureFile);
+  dos.OpenBinary(kPictureFile, path);
+  const int64_t length = dos.Length(kPictureFile);
+  if (length == 0) {
+    dos.Close(kPictureFile);
+    DeleteEmptyPicture(shell, path);
+    return;
+  }
+  PictureBytes file(dos, length);
+  const uint16_t first = file.Word();
+  file.Word();
+  const uint16_t third = file.Word();
+  Placement at;
+  at.x = x;
+  at.y = y;
+  if (first == kBitmapSignature) {
+    at.bitmap = true;
+    file.SetOffset(kDataOffsetField);
+    at.dataOffset = file.DoubleWord();
+    file.SetOffset(kInfoHeaderOffset);
+    DrawImage(shell, file, at);
+    return;
+  }
+  // Neither a bitmap nor an icon: its offsets mean nothing, so nothing is drawn.
+  if (first != 0) return;
+  at.icon = true;
+  // No more images than directory entries the file holds.
+  const int64_t fitting =
+      std::max<int64_t>(0, (length - kIconDirectoryStart) / static_cast<int64_t>(kIconEntryBytes));
+  const int images = static_cast<int>(std::min<int64_t>(static_cast<int16_t>(third), fitting));
+  std::string entry;
+  for (int k = 1; k <= images; ++k) {
+    file.Read(kIconEntryBytes, entry);
+    const int64_t next = file.Offset();
+    const uint32_t imageOffset = static_cast<uint32_t>(PictureBytes::Byte(entry, 12)) |
+                                 static_cast<uint32_t>(PictureBytes::Byte(entry, 13)) << 8 |
+                                 static_cast<uint32_t>(PictureBytes::Byte(entry, 14)) << 16 |
+                                 static_cast<uint32_t>(PictureBytes::Byte(entry, 15)) << 24;
+    file.SetOffset(imageOffset);
+    DrawImage(shell, file, at);
+    file.SetOffset(next);
+  }
 }
 
 }  // namespace velm
