@@ -4,14 +4,17 @@
 #include <array>
 
 #include "script/control_flow.h"
+#include "script/drawing_commands.h"
+#include "script/sound_commands.h"
+#include "script/system_commands.h"
+#include "script/text_commands.h"
 #include "script/variables.h"
 
 namespace velm {
 
 namespace {
 
-// Each command family points at NoEffectStatement until its handlers exist; plug a family in
-// by replacing the handler in its rows.
+// Keywords that are only accepted point at NoEffectStatement.
 constexpr std::array kKeywords{
     // Comments.
     KeywordEntry{"'", NoEffectStatement},
@@ -29,28 +32,28 @@ constexpr std::array kKeywords{
     KeywordEntry{"return", NoEffectStatement},
     KeywordEntry{"for", NoEffectStatement},
     KeywordEntry{"next", NoEffectStatement},
-    // Drawing: handlers to come.
-    KeywordEntry{"circle", NoEffectStatement},
-    KeywordEntry{"point", NoEffectStatement},
-    KeywordEntry{"pset", NoEffectStatement},
-    KeywordEntry{"line", NoEffectStatement},
-    KeywordEntry{"wait", NoEffectStatement},
-    KeywordEntry{"cls", NoEffectStatement},
-    // Text and keys: handlers to come.
-    KeywordEntry{"print", NoEffectStatement},
-    KeywordEntry{"inkey$", NoEffectStatement},
-    KeywordEntry{"input", NoEffectStatement},
-    // Sound: handlers to come.
-    KeywordEntry{"beep", NoEffectStatement},
-    KeywordEntry{"play", NoEffectStatement},
-    KeywordEntry{"play.nokia", NoEffectStatement},
-    KeywordEntry{"sound", NoEffectStatement},
-    // System and windows: handlers to come.
-    KeywordEntry{"shell", NoEffectStatement},
-    KeywordEntry{"sleep", NoEffectStatement},
-    KeywordEntry{"newwin", NoEffectStatement},
-    KeywordEntry{"screen", NoEffectStatement},
-    KeywordEntry{"system", NoEffectStatement},
+    // Drawing.
+    KeywordEntry{"circle", CircleStatement},
+    KeywordEntry{"point", PointStatement},
+    KeywordEntry{"pset", PsetStatement},
+    KeywordEntry{"line", LineStatement},
+    KeywordEntry{"wait", WaitStatement},
+    KeywordEntry{"cls", ClsStatement},
+    // Text and keys.
+    KeywordEntry{"print", PrintStatement},
+    KeywordEntry{"inkey$", InkeyStatement},
+    KeywordEntry{"input", InputStatement},
+    // Sound.
+    KeywordEntry{"beep", BeepStatement},
+    KeywordEntry{"play", PlayStatement},
+    KeywordEntry{"play.nokia", PlayNokiaStatement},
+    KeywordEntry{"sound", SoundStatement},
+    // System and windows.
+    KeywordEntry{"shell", ShellStatement},
+    KeywordEntry{"sleep", SleepStatement},
+    KeywordEntry{"newwin", NewwinStatement},
+    KeywordEntry{"screen", ScreenStatement},
+    KeywordEntry{"system", SystemStatement},
     // Accepted without effect.
     KeywordEntry{"paint", NoEffectStatement},
     KeywordEntry{"locate", NoEffectStatement},

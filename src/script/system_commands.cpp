@@ -1,0 +1,95 @@
+#include "script/system_commands.h"
+
+#include <string>
+
+#include "platform/program_end.h"
+#include "script/arguments.h"
+#include "shell/directory_path.h"
+#include "shell/mouse_access.h"
+#include "shell/shell.h"
+#include "shell/timing.h"
+#include "windows/screen_save.h"
+#include "windows/window_table.h"
+
+namespace velm {
+
+namespace {
+
+constexpr int16_t kNewWindowWidth = 320;
+constexpr int16_t kNewWindowHeight = 200;
+
+// The command of a "shell" line: the quoted text from column 6, else token 2; the keyword alone
+// gives "" (the interactive interpreter).
+std::string ShellCommand(const Statement& st) {
+  const std::string_view line = st.line;
+  const size_t open = line.size() > 5 ? line.find('"', 5) : std::string_view::npos;
+  const size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
+  std::string command(st.Token(2));
+  if (close != std::string_view::npos) command = line.substr(open + 1, close - open - 1);
+  if (command == "shell") command.clear();
+  return command;
+}
+
+int16_t RoundedToken(const Statement& st, int k) {
+  return RoundedNumber(TokenNumber(st, k));
+}
+
+}  // namespace
+
+void ShellStatement(Statement& st) {
+  Shell& shell = st.shell;
+  Pc& pc = shell.pc;
+  // A command longer than a DOS command tail (124 characters) is refused by the interpreter
+  // with "Command line too long"; it is not cut, since a cut command could do something else.
+  const std::string command = ShellCommand(st);
+  SaveScreen(shell);
+  const std::string dir = CurrentDirPath(shell);
+  const std::string drive = CurrentDrive(shell);
+  pc.vga.ClearScreen();
+  pc.RunCommand(command);
+  pc.RunCommand("cd " + dir);
+  // A command that made another drive current would leave every path of the shell, the screen
+  // restore's files included, on that drive: the shell's drive comes back as well.
+  if (CurrentDrive(shell) != drive) pc.RunCommand(drive);
+  RestoreScreen(shell);
+}
+
+void NewwinStatement(Statement& st) {
+  const int16_t kind = RoundedToken(st, 2);
+  int16_t x = RoundedToken(st, 3);
+  int16_t y = RoundedToken(st, 4);
+  HandleWindowEvent(st.shell, "open", kind, x, y, kNewWindowWidth, kNewWindowHeight, st.Token(5));
+}
+
+void ScreenStatement(Statement& st) {
+  if (st.Token(2) == "13") ToggleFullScreenView(st.shell);
+}
+
+void SleepStatement(Statement& st) {
+  ScriptSlot& slot = st.slot;
+  Pc& pc = st.shell.pc;
+  if (slot.sleepStart == 0.0f) slot.sleepStart = pc.TimerSeconds();
+  const double seconds = TokenNumber(st, 2);
+  // Measured across midnight, where TimerSeconds starts again from 0.
+  if (SecondsSince(slot.sleepStart, pc.TimerSeconds()) < seconds) {
+    st.advance = false;
+    return;
+  }
+  slot.sleepStart = 0.0f;
+}
+
+void SystemStatement(Statement& st) {
+  Shell& shell = st.shell;
+  Pc& pc = shell.pc;
+  MouseHide(shell);
+  for (int y = 0; y <= 478; y += 2) pc.vga.DrawLine(0, y, 639, y, 0);
+  pc.SleepSeconds(2);
+  pc.vga.ClearScreen();
+  pc.vga.SetTextCursor(25, 30, true, 0, 7);
+  pc.vga.PrintText("p l e a s e    w a i t . . .", true);
+  pc.DeleteFiles(CurrentDirPath(shell) + "\\tmp\\*.*");
+  pc.SetScreenMode(0);
+  throw ProgramEnd{0, ""};
+}
+
+}  // namespace velm

@@ -1,0 +1,170 @@
+// "beep", "sound", "play" and "play.nokia" through the speaker.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/devices/speaker.h"
+#include "script/commands_fixture.h"
+
+namespace velm::testing {
+namespace {
+
+struct Tone {
+  double start;
+  double frequency;
+  double seconds;
+};
+
+class RecordingSink : public SoundSink {
+ public:
+  void Tone(double start, double frequency, double seconds) override {
+    tones.push_back({start, frequency, seconds});
+  }
+  std::vector<testing::Tone> tones;
+  // Tones with a frequency (pauses and note gaps left out).
+  std::vector<testing::Tone> Sounding() const {
+    std::vector<testing::Tone> out;
+    for (const auto& t : tones) {
+      if (t.frequency > 0.0) out.push_back(t);
+    }
+    return out;
+  }
+};
+
+class SoundTest : public CommandsFixture {
+ protected:
+  SoundTest() { pc_.speaker.SetSink(&sink_); }
+  ~SoundTest() override { pc_.speaker.SetSink(nullptr); }
+  RecordingSink sink_;
+};
+
+TEST_F(SoundTest, BeepSoundsTheBellAndTheScriptGoesOnAtOnce) {
+  const double before = pc_.clock.Elapsed();
+  Run({"beep", "dim a%"});
+  ASSERT_EQ(sink_.Sounding().size(), 1u);
+  EXPECT_EQ(sink_.Sounding()[0].frequency, 800.0);
+  EXPECT_LT(pc_.clock.Elapsed() - before, 0.1);
+  EXPECT_EQ(Slot(1).programCounter, 2);
+}
+
+TEST_F(SoundTest, SoundPlaysFrequencyForClockTicks) {
+  const double before = pc_.clock.Elapsed();
+  Run({"sound 440, 18.2"});
+  ASSERT_EQ(sink_.Sounding().size(), 1u);
+  EXPECT_EQ(sink_.Sounding()[0].frequency, 440.0);
+  // 18.2 rounds to 18 ticks of 1/18.2 s.
+  EXPECT_NEAR(sink_.Sounding()[0].seconds, 18.0 / 18.2, 1e-6);
+  EXPECT_GE(pc_.clock.Elapsed() - before, 18.0 / 18.2 - 0.01) << "foreground: the pass waits";
+}
+
+TEST_F(SoundTest, SoundWithOnlyAFrequencyUsesItAsTheDuration) {
+  Run({"sound 100"});
+  ASSERT_EQ(sink_.Sounding().size(), 1u);
+  EXPECT_NEAR(sink_.Sounding()[0].seconds, 100.0 / 18.2, 1e-6);
+}
+
+TEST_F(SoundTest, SoundReadsIntegerVariables) {
+  Run({"dim f%", "dim d%", "let f% = 523", "let d% = 2", "sound f% d%"});
+  ASSERT_EQ(sink_.Sounding().size(), 1u);
+  EXPECT_EQ(sink_.Sounding()[0].frequency, 523.0);
+  EXPECT_NEAR(sink_.Sounding()[0].seconds, 2.0 / 18.2, 1e-6);
+}
+
+TEST_F(SoundTest, SoundValuesTheSpeakerRefusesPlayNothingAndTheScriptGoesOn) {
+  Run({"sound 440, -5", "sound 20, 5", "sound 0, 3", "sound abc, 4"});
+  EXPECT_TRUE(sink_.Sounding().empty());
+  EXPECT_EQ(Slot(1).programCounter, 4);
+}
+
+TEST_F(SoundTest, PlayHandsTheRestOfTheLineToTheMusicPlayer) {
+  Run({"play o3 l8 c, d"});
+  // Blanks and commas stay in the music; "o3" sets the octave.
+  EXPECT_EQ(pc_.speaker.Octave(), 3);
+  EXPECT_EQ(pc_.speaker.Length(), 8);
+  ASSERT_EQ(sink_.Sounding().size(), 2u);
+  EXPECT_EQ(sink_.Sounding()[0].frequency, Speaker::NoteFrequency(36));
+  EXPECT_EQ(sink_.Sounding()[1].frequency, Speaker::NoteFrequency(38));
+}
+
+TEST_F(SoundTest, PlayCutsByColumnNotByToken) {
+  // A comma right after the keyword is the separator column; the music starts after it.
+  Run({"play,o2c"});
+  EXPECT_EQ(pc_.speaker.Octave(), 2);
+  ASSERT_EQ(sink_.Sounding().size(), 1u);
+}
+
+TEST_F(SoundTest, PlayAloneOrWithAnEmptyTailPlaysNothing) {
+  Run({"play", "play "});
+  EXPECT_TRUE(sink_.tones.empty());
+  EXPECT_EQ(Slot(1).programCounter, 2);
+}
+
+TEST_F(SoundTest, PlayNokiaSwitchesToBackgroundAndSetsTheTempo) {
+  const double before = pc_.clock.Elapsed();
+  Run({"play.nokia 4c2 8#f2 8-"});
+  EXPECT_TRUE(pc_.speaker.Background());
+  EXPECT_EQ(pc_.speaker.Tempo(), 160);
+  EXPECT_EQ(pc_.speaker.Octave(), 4) << "every shift is undone";
+  EXPECT_LT(pc_.clock.Elapsed() - before, 0.1) << "the melody plays on in the background";
+  const auto notes = sink_.Sounding();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].frequency, Speaker::NoteFrequency(12 * 5 + 0)) << "C one octave up";
+  EXPECT_EQ(notes[1].frequency, Speaker::NoteFrequency(12 * 5 + 6)) << "F sharp";
+}
+
+TEST_F(SoundTest, PlayNokiaAloneOnlySwitchesModeAndTempo) {
+  Run({"play.nokia"});
+  EXPECT_TRUE(pc_.speaker.Background());
+  EXPECT_EQ(pc_.speaker.Tempo(), 160);
+  EXPECT_TRUE(sink_.Sounding().empty());
+}
+
+TEST_F(SoundTest, RingtoneWithoutOctaveDigitPlaysInTheCurrentOctave) {
+  Run({"play o2", "play.nokia 4c"});
+  const auto notes = sink_.Sounding();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].frequency, Speaker::NoteFrequency(12 * 2));
+}
+
+TEST_F(SoundTest, DoubleBlanksAndDotsChangeNothingAudible) {
+  Run({"play.nokia 4c2 8d2"});
+  const auto plain = sink_.Sounding();
+  RecordingSink other;
+  Pc pc;
+  pc.speaker.SetSink(&other);
+  Shell shell(pc);
+  shell.windows[0].width = 639;
+  shell.windows[0].height = 479;
+  ScriptSlot& slot = shell.scripts[1];
+  slot.lines[0] = "play.nokia 4.c2  8d.2";
+  slot.lineCount = 1;
+  shell.CurrentSlot = 1;
+  StepScript(shell);
+  const auto dotted = other.Sounding();
+  ASSERT_EQ(plain.size(), dotted.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(plain[i].frequency, dotted[i].frequency);
+    EXPECT_NEAR(plain[i].seconds, dotted[i].seconds, 1e-9);
+  }
+  pc.speaker.SetSink(nullptr);
+}
+
+TEST_F(SoundTest, BackgroundModeStaysForLaterPlayStatements) {
+  const double before = pc_.clock.Elapsed();
+  Run({"play.nokia", "play l1 c d e"});
+  EXPECT_TRUE(pc_.speaker.Background());
+  EXPECT_EQ(sink_.Sounding().size(), 3u);
+  // Three whole notes at tempo 160 last 4.5 s; in the background the statement returns at once.
+  EXPECT_LT(pc_.clock.Elapsed() - before, 0.1);
+}
+
+TEST_F(SoundTest, PlaywavDoesNothing) {
+  Run({"playwav c:\\sound.wav"});
+  EXPECT_TRUE(sink_.tones.empty());
+  EXPECT_EQ(Slot(1).programCounter, 1);
+}
+
+}  // namespace
+}  // namespace velm::testing
