@@ -1,0 +1,157 @@
+// Start-up paints the wallpaper and one icon per desk file: on the shipped drive and on small
+// fixture drives, headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "desktop/desk_fixture.h"
+#include "desktop/desk_icons.h"
+#include "desktop/picture_reader.h"
+#include "support/fixture_drive.h"
+
+namespace velm::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Columns of the black strip under the icon at x 30 for a label of n characters.
+int StripLeft(int n) {
+  return 30 - 16 - n / 2 + 6;
+}
+
+// Checks the label strip of the icon in row `row` of the first column: black strip, white
+// text inside it, the background just outside.
+void ExpectLabel(const Vga& vga, int row, const std::string& label, int outside) {
+  const int n = static_cast<int>(label.size());
+  const int y = 60 * row + 33;
+  const int left = StripLeft(n);
+  int white = 0;
+  for (int yy = y; yy <= y + 7; ++yy) {
+    EXPECT_EQ(vga.ReadPixel(left, yy), 0) << label;
+    for (int x = left; x <= left + 8 * n; ++x) {
+      const int p = vga.ReadPixel(x, yy);
+      ASSERT_TRUE(p == 0 || p == 15) << label << " " << x << "," << yy;
+      white += p == 15;
+    }
+  }
+  EXPECT_GT(white, 4 * n) << label;
+  EXPECT_EQ(vga.ReadPixel(left - 1, y), outside) << label;
+}
+
+class ShippedDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(VELM_SOURCE_DIR) / "root", drive.Root(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(drive.Root() / "tmp");
+  }
+  FixtureDrive drive;
+};
+
+TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndFiveIcons) {
+  ShellRun run(drive.Root(), "14 quit\n");
+  ASSERT_EQ(run.Run(), 0);
+  const Shell& shell = run.shell();
+  const Vga& vga = run.pc().vga;
+  ASSERT_EQ(shell.deskCount, 5);
+  const std::vector<std::string> labels = {"CLOCK.BAS", "HELLO.BAS", "NOTES.TXT", "README.TXT",
+                                           "SHAPES.BAS"};
+  for (int k = 1; k <= 5; ++k) {
+    EXPECT_EQ(DeskIconLabel(shell.DeskEntries[static_cast<size_t>(k)]), labels[k - 1]);
+  }
+  EXPECT_FALSE(drive.Exists("DIRLIST.TXT"));
+
+  // The wallpaper as the 4-bit rule reads it, away from the icons and the pointer.
+  EXPECT_EQ(vga.ReadPixel(550, 400), 15);
+  EXPECT_EQ(vga.ReadPixel(450, 330), 11);
+  EXPECT_EQ(vga.ReadPixel(100, 440), 9);
+  EXPECT_EQ(vga.ReadPixel(639, 479), 1);
+  EXPECT_EQ(vga.ReadPixel(200, 200), 3);
+
+  // Each icon as wallpaper plus the "file.ico" picture at (30, 60 (k - 1)), drawn on its own.
+  Pc reference;
+  reference.dos.MapDrive('C', drive.Root());
+  reference.vga.SetScreenMode(12);
+  Shell expected(reference);
+  DrawPictureFile(expected, 0, 0, "C:\\gfx\\wallpapr.bmp");
+  for (int row = 0; row < 5; ++row) {
+    DrawPictureFile(expected, 30, static_cast<int16_t>(60 * row), "C:\\gfx\\file.ico");
+    int differs = 0;
+    for (int y = 60 * row; y < 60 * row + 32; ++y) {
+      for (int x = 30; x < 62; ++x) {
+        ASSERT_EQ(vga.ReadPixel(x, y), reference.vga.ReadPixel(x, y)) << x << "," << y;
+        differs += vga.ReadPixel(x, y) != 3;
+      }
+    }
+    EXPECT_GT(differs, 100) << "an icon stands out of the wallpaper in row " << row;
+    ExpectLabel(vga, row, labels[static_cast<size_t>(row)], 3);
+  }
+  EXPECT_EQ(shell.iconX, 30);
+  EXPECT_EQ(shell.iconY, 300);
+}
+
+class FixtureDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive.WriteStandard();
+    drive.Write("gfx/file.ico", MakeIco({{32, 32, 4, [](int, int) { return 4; }}}));
+    drive.Write("gfx/program.ico", MakeIco({{32, 32, 4, [](int, int) { return 5; }}}));
+  }
+  FixtureDrive drive;
+};
+
+TEST_F(FixtureDesktopTest, ProgramsGetTheProgramPictureAndFoldersNoIcon) {
+  drive.Write("desk/game.exe", "MZ");
+  drive.Write("desk/notes.txt", "one\r\n");
+  drive.Write("desk/tool.com", "x");
+  fs::create_directories(drive.Root() / "desk" / "sub");
+  ShellRun run(drive.Root(), "14 quit\n");
+  ASSERT_EQ(run.Run(), 0);
+  const Vga& vga = run.pc().vga;
+  ASSERT_EQ(run.shell().deskCount, 3);
+  EXPECT_EQ(vga.ReadPixel(30, 0), 5);
+  EXPECT_EQ(vga.ReadPixel(61, 31), 5);
+  EXPECT_EQ(vga.ReadPixel(30, 60), 4);
+  EXPECT_EQ(vga.ReadPixel(30, 120), 5);
+  EXPECT_EQ(vga.ReadPixel(30, 180), 3) << "no icon for the folder";
+  ExpectLabel(vga, 0, "GAME.EXE", 3);
+  ExpectLabel(vga, 1, "NOTES.TXT", 3);
+  ExpectLabel(vga, 2, "TOOL.COM", 3);
+}
+
+TEST_F(FixtureDesktopTest, EightFilesStartASecondColumn) {
+  for (char c = 'A'; c <= 'H'; ++c) drive.Write(std::string("desk/") + c + ".txt", "x");
+  ShellRun run(drive.Root(), "14 quit\n");
+  ASSERT_EQ(run.Run(), 0);
+  const Vga& vga = run.pc().vga;
+  EXPECT_EQ(vga.ReadPixel(30, 360), 4);
+  EXPECT_EQ(vga.ReadPixel(150, 0), 4);
+  EXPECT_EQ(vga.ReadPixel(150, 60), 3);
+}
+
+TEST_F(FixtureDesktopTest, AnEmptyDeskStartsWithoutIconsAndTheShellRuns) {
+  ShellRun run(drive.Root(), "14 key Escape\n");
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.shell().deskCount, 0);
+  EXPECT_TRUE(run.shell().DeskEntries[1].empty());
+  EXPECT_FALSE(drive.Exists("DIRLIST.TXT"));
+}
+
+TEST_F(FixtureDesktopTest, MissingPicturesLeaveTheDesktopPlainButLabelsAreDrawn) {
+  drive.Remove("gfx/file.ico");
+  drive.WriteConfig({"12", "velm", "1", "nowall.bmp", "file.ico", "0", "5", "program.ico", "", ""});
+  drive.Write("desk/notes.txt", "one\r\n");
+  ShellRun run(drive.Root(), "14 quit\n");
+  ASSERT_EQ(run.Run(), 0);
+  const Vga& vga = run.pc().vga;
+  EXPECT_EQ(vga.ReadPixel(30, 0), 3);
+  EXPECT_EQ(vga.ReadPixel(600, 400), 3);
+  ExpectLabel(vga, 0, "NOTES.TXT", 3);
+  EXPECT_FALSE(drive.Exists("gfx/NOWALL.BMP"));
+  EXPECT_FALSE(drive.Exists("gfx/FILE.ICO"));
+}
+
+}  // namespace
+}  // namespace velm::testing
