@@ -1,10 +1,111 @@
 #include "viewer/text_viewer.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "desktop/desk_icons.h"
+#include "platform/dos/dos.h"
+#include "platform/program_end.h"
+#include "shell/directory_path.h"
+#include "shell/mouse_access.h"
 #include "shell/shell.h"
+#include "windows/screen_save.h"
 
 namespace velm {
 
-// The viewer arrives with its own issue; until then nothing is shown.
-void ShowTextViewer(Shell& shell, std::string_view entry) { (void)shell, (void)entry; }
+namespace {
+
+constexpr int kViewerFile = 1;
+constexpr int kLines = 61;  // indexes 0 to 60
+constexpr int kShownRows = 21;
+constexpr int kFirstTextRow = 5;
+constexpr int kHelpRow = 28;
+constexpr int16_t kLastTop = 20;
+constexpr size_t kRowBlanks = 56;
+
+using ViewerLines = std::array<std::string, kLines>;
+
+// Reads up to 61 lines; an empty file gives none. A file that cannot be read gives its DOS
+// message as the only line, so the viewer shows why instead of ending the shell.
+void ReadLines(Dos& dos, const std::string& path, ViewerLines& lines) {
+  try {
+    dos.OpenInput(kViewerFile, path);
+    for (size_t index = 0; index < lines.size() && !dos.Eof(kViewerFile); ++index) {
+      lines[index] = dos.LineInput(kViewerFile);
+    }
+    dos.Close(kViewerFile);
+  } catch (const DosError& error) {
+    lines = ViewerLines{};
+    lines[0] = error.what();
+    dos.Close(kViewerFile);
+  }
+}
+
+const std::string& Line(const ViewerLines& lines, int index) {
+  static const std::string kNone;
+  if (index < 0 || index >= kLines) return kNone;
+  return lines[static_cast<size_t>(index)];
+}
+
+// Blanks over the line that stood in the row, one at a time, then the new line.
+void Redraw(Vga& vga, const ViewerLines& lines, int16_t top, int previousOffset) {
+  for (int r = 0; r < kShownRows; ++r) {
+    vga.SetTextCursor(r + kFirstTextRow, 1);
+    const size_t n = Line(lines, top + r + previousOffset).size();
+    for (size_t b = 0; b <= n; ++b) vga.PrintText(" ", false);
+    vga.SetTextCursor(r + kFirstTextRow, 1);
+    vga.PrintText(Line(lines, top + r), true);
+  }
+}
+
+}  // namespace
+
+std::string ViewerPath(Shell& shell, std::string_view entry) {
+  return CurrentDirPath(shell) + "\\desk\\" + DeskIconLabel(entry);
+}
+
+void ShowTextViewer(Shell& shell, std::string_view entry) {
+  Pc& pc = shell.pc;
+  Vga& vga = pc.vga;
+  MouseHide(shell);
+  SaveScreen(shell);
+  pc.dos.CloseAll();
+
+  const std::string path = ViewerPath(shell, entry);
+  ViewerLines lines{};
+  ReadLines(pc.dos, path, lines);
+
+  vga.ClearScreen();
+  vga.PrintText("Vantorel 0.0.1             by                   tessamorvine", true);
+  vga.PrintText("", true);
+  vga.PrintText("file : " + path, true);
+  vga.SetTextCursor(kHelpRow, 1);
+  vga.PrintText("arrows keys up/down scroll text       escape key to quit", true);
+  for (int r = 0; r < kShownRows; ++r) {
+    vga.SetTextCursor(r + kFirstTextRow, 1);
+    vga.PrintText(std::string(kRowBlanks, ' '), true);
+    vga.SetTextCursor(r + kFirstTextRow, 1);
+    vga.PrintText(lines[static_cast<size_t>(r)], true);
+  }
+
+  int16_t top = 0;
+  for (;;) {
+    const std::string key = pc.ReadKey();
+    if (key == std::string{'\0', static_cast<char>(72)}) {
+      top = std::clamp<int16_t>(static_cast<int16_t>(top - 1), 0, kLastTop);
+      Redraw(vga, lines, top, +1);
+    } else if (key == std::string{'\0', static_cast<char>(80)}) {
+      top = std::clamp<int16_t>(static_cast<int16_t>(top + 1), 0, kLastTop);
+      Redraw(vga, lines, top, -1);
+    } else if (key == "\x1b") {
+      break;
+    }
+  }
+
+  RestoreScreen(shell);
+  MouseShow(shell);
+  shell.idleStart = pc.TimerSeconds();
+}
 
 }  // namespace velm

@@ -1,0 +1,90 @@
+// A right press on a desk icon shows the file in the text viewer; Escape gives the desktop back
+// and the shell goes on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/fixture_drive.h"
+
+namespace velm::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+bool InPointerArea(int x, int y, int px, int py) {
+  return x >= px - 2 && x <= px + 20 && y >= py - 2 && y <= py + 24;
+}
+
+class DesktopViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(VELM_SOURCE_DIR) / "root", drive.Root(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(drive.Root() / "tmp");
+  }
+  FixtureDrive drive;
+};
+
+TEST_F(DesktopViewerTest, RightPressOnAnIconShowsTheFileAndEscapeGivesTheDesktopBack) {
+  // README.TXT is the fourth icon: (30, 180).
+  ShellRun run(drive.Root(), "14 click right 40 190\n15 key Down\n16 key Escape\n17.5 quit\n");
+  std::vector<uint8_t> before;
+  int pointerX = 0;
+  int pointerY = 0;
+  std::vector<std::string> atStart;
+  std::vector<std::string> afterDown;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    const double t = pc.clock.Elapsed();
+    if (before.empty() && t >= 13.9) {
+      before = pc.vga.Pixels();
+      pointerX = shell.MouseState.x;
+      pointerY = shell.MouseState.y;
+    }
+    auto rows = [&] {
+      std::vector<std::string> out;
+      for (int r = 1; r <= 30; ++r) out.push_back(Trimmed(pc.vga.TextRow(r)));
+      return out;
+    };
+    if (atStart.empty() && t >= 14.5) atStart = rows();
+    if (afterDown.empty() && t >= 15.5) afterDown = rows();
+  });
+  ASSERT_EQ(run.Run(), 0);
+  ASSERT_EQ(atStart.size(), 30u);
+  EXPECT_EQ(atStart[0], "Vantorel 0.0.1             by                   tessamorvine");
+  EXPECT_EQ(atStart[2], "file : C:\\\\desk\\README.TXT");
+  EXPECT_EQ(atStart[4], "velm - a desktop for the PC");
+  EXPECT_EQ(atStart[5], "===========================");
+  EXPECT_EQ(atStart[27], "arrows keys up/down scroll text       escape key to quit");
+  ASSERT_EQ(afterDown.size(), 30u);
+  EXPECT_EQ(afterDown[4], "===========================");
+  EXPECT_EQ(afterDown[5], "");
+
+  // The desktop is back, pixel for pixel, but for where the pointer was and is.
+  const Vga& vga = run.pc().vga;
+  ASSERT_EQ(before.size(), vga.Pixels().size());
+  int differences = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (InPointerArea(x, y, pointerX, pointerY) || InPointerArea(x, y, 40, 190)) {
+        continue;
+      }
+      const size_t i = static_cast<size_t>(y * 640 + x);
+      differences += before[i] != vga.Pixels()[i];
+    }
+  }
+  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(run.shell().ActiveWindow, 0);
+  // The idle time counts again from the end of the viewer (the run starts at 12:00:00).
+  EXPECT_GT(run.shell().idleStart, 12 * 3600 + 15.9f);
+  EXPECT_LT(run.shell().idleStart, 12 * 3600 + 17.0f);
+}
+
+}  // namespace
+}  // namespace velm::testing
