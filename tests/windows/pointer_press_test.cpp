@@ -116,6 +116,25 @@ TEST_F(PointerFixture, BothButtonsOrAnotherValueOnlyBellAndWait) {
   ExpectScreen({{300, 200}});
 }
 
+TEST_F(PointerFixture, WaitsThatSpanMidnightStillEnd) {
+  AddWindow(1, 300, 200, 2);
+  shell_.ActiveWindow = 1;
+  shell_.CurrentSlot = 2;
+  pc_.host = nullptr;  // no replay: the clock is moved on by hand, past the host's time limit
+  pc_.clock.Advance(86400.0 - 43200.0 - 0.1);
+  ASSERT_GT(pc_.clock.TimerSeconds(), 86399.0f);
+  Press(400, 300, 3);
+  EXPECT_LT(pc_.clock.TimerSeconds(), 1.0f);
+  // A drag across midnight, ended at once by the held button.
+  pc_.clock.Advance(86400.0 - 0.2 - pc_.clock.TimerSeconds());
+  pc_.mouse.MoveTo(400, 210);
+  pc_.mouse.SetButtons(1);
+  Press(400, 210, 1);
+  EXPECT_LT(pc_.clock.TimerSeconds(), 2.0f);
+  EXPECT_EQ(shell_.windows[1].x, 300);
+  ExpectScreen({{300, 200}});
+}
+
 // Window 1 at (300, 200): title bar strictly inside y 200..225, body strictly inside 225..400.
 struct AreaCase {
   int x;
@@ -340,6 +359,47 @@ TEST_F(TwoWindowsTest, DraggingTheLowerWindowLiftsItAndItsBackImageHoldsTheOther
   Press(400, 210, 2);
   EXPECT_EQ(shell_.WindowCount, 1);
   ExpectScreen({{150, 150}});
+}
+
+// Right press on an icon: the viewer shows the entry's file until Escape, then the desktop is
+// back as it was.
+using ViewerPressTest = PointerFixture;
+
+TEST_F(ViewerPressTest, RightPressOnAnIconShowsItsFileAsText) {
+  MakeDesk(10);
+  Input({{1.0, "key Escape"}});
+  std::string seen;
+  host_->probe = [&seen](Pc& pc) {
+    const std::string row = pc.vga.TextRow(3);
+    if (row.find("file :") != std::string::npos) seen = row;
+  };
+  Press(160, 130, 2);
+  host_->probe = nullptr;
+  EXPECT_NE(seen.find("desk\\E10.BAS"), std::string::npos) << seen;
+  EXPECT_EQ(LoadedEntry(), 0) << "viewing does not load the script";
+  EXPECT_EQ(shell_.ScriptCount, 0);
+  ExpectScreen({});
+}
+
+TEST_F(ViewerPressTest, NoViewerForAMissedIconOrWhileAWindowIsActive) {
+  MakeDesk(9);
+  AddWindow(1, 300, 200, 2);
+  Input({{0.2, "key Escape"}});
+  std::string seen;
+  host_->probe = [&seen](Pc& pc) {
+    const std::string row = pc.vga.TextRow(3);
+    if (row.find("file :") != std::string::npos) seen = row;
+  };
+  Press(160, 130, 2);  // entry 10 of 9
+  Press(45, 40, 2);    // between icons
+  shell_.ActiveWindow = 1;
+  shell_.CurrentSlot = 2;
+  Press(45, 15, 2);  // entry 1, but a window is active
+  host_->probe = nullptr;
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(shell_.ActiveWindow, 0);
+  EXPECT_EQ(pc_.ReadKey(), "\x1b") << "the key was left for the main loop";
+  ExpectScreen({{300, 200}});
 }
 
 }  // namespace
