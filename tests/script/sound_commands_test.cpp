@@ -95,6 +95,13 @@ TEST_F(SoundTest, PlayCutsByColumnNotByToken) {
   ASSERT_EQ(sink_.Sounding().size(), 1u);
 }
 
+TEST_F(SoundTest, IndentedPlayHandsTheTailOfItsKeywordToThePlayer) {
+  // "  play o2c" cuts at column 6: the player gets "y o2c".
+  Run({"  play o2c"});
+  EXPECT_EQ(pc_.speaker.Octave(), 2) << "the player passes over what it does not know";
+  EXPECT_EQ(Slot(1).programCounter, 1);
+}
+
 TEST_F(SoundTest, PlayAloneOrWithAnEmptyTailPlaysNothing) {
   Run({"play", "play "});
   EXPECT_TRUE(sink_.tones.empty());
