@@ -87,8 +87,8 @@ TEST_F(Interpreter, CdShowsAndChangesTheDirectory) {
   EXPECT_EQ(Lines("CD NOPE"), (Rows{"Invalid directory"}));
   EXPECT_EQ(status, 1);
   EXPECT_EQ(Lines("CD \\VELM.INI"), (Rows{"Invalid directory"}));
-  EXPECT_EQ(Lines("CD Q:\\"), (Rows{"Invalid drive specification"}));
-  EXPECT_EQ(Lines("CD Q:"), (Rows{"Invalid drive specification"}));
+  EXPECT_EQ(Lines("CD Q:\\"), (Rows{"Invalid drive"}));
+  EXPECT_EQ(Lines("CD Q:"), (Rows{"Invalid drive"}));
   EXPECT_EQ(pc.dos.CurrentDirectory(0), "DESK");
 }
 
@@ -102,7 +102,7 @@ TEST_F(Interpreter, DriveChange) {
   EXPECT_EQ(Shell("d:"), "");
   EXPECT_EQ(pc.dos.CurrentDrive(), 3);
   EXPECT_EQ(Lines("CD"), (Rows{"D:\\APPS"}));
-  EXPECT_EQ(Lines("Q:"), (Rows{"Invalid drive specification"}));
+  EXPECT_EQ(Lines("Q:"), (Rows{"Invalid drive"}));
   EXPECT_EQ(pc.dos.CurrentDrive(), 3);
   Shell("C:");
   EXPECT_EQ(pc.dos.CurrentDrive(), 2);
@@ -122,7 +122,7 @@ TEST_F(Interpreter, DelAndErase) {
   EXPECT_FALSE(root.Has("tmp/scr.tmp"));
   EXPECT_TRUE(root.Has("tmp"));
   EXPECT_EQ(Lines("DEL"), (Rows{"Required parameter missing"}));
-  EXPECT_EQ(Lines("DEL Q:\\*.*"), (Rows{"Invalid drive specification"}));
+  EXPECT_EQ(Lines("DEL Q:\\*.*"), (Rows{"Invalid drive"}));
   EXPECT_EQ(Lines("DEL \\NOPE\\*.*"), (Rows{"Path not found"}));
 }
 

@@ -189,7 +189,7 @@ TEST_F(DirListing, NoMatchIsTheHeaderThenFileNotFound) {
     EXPECT_EQ(lines[5], "File not found") << line;
     EXPECT_EQ(status, 1);
   }
-  EXPECT_EQ(Lines("DIR Q:\\"), (std::vector<std::string>{"Invalid drive specification"}));
+  EXPECT_EQ(Lines("DIR Q:\\"), (std::vector<std::string>{"Invalid drive"}));
 }
 
 TEST_F(DirListing, RedirectedListingReadsBackAsTheDeskListingReadsIt) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kDefaultComspec[] = "\\COMMAND.COM";
 constexpr char kBadCommand[] = "Bad command or file name";
-constexpr char kInvalidDrive[] = "Invalid drive specification";
+constexpr char kInvalidDrive[] = "Invalid drive";
 constexpr char kMissingParameter[] = "Required parameter missing";
 constexpr char kCtrlZ = '\x1A';
 

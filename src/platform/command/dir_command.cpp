@@ -186,7 +186,7 @@ int RunDir(Pc& pc, std::string_view arguments, CommandOutput& out) {
     full = pc.dos.FullPath(folder);
   } catch (const DosError& error) {
     if (std::string_view(error.what()) == "Disk not ready") {
-      out.ErrorLine("Invalid drive specification");
+      out.ErrorLine("Invalid drive");
     } else {
       out.ErrorLine("Invalid directory");
     }
