@@ -5,10 +5,7 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,9 +28,8 @@
 #include "script/launcher.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
+#include "support/child_process.h"
 #include "support/fixture_drive.h"
-
-extern char** environ;
 
 namespace velm {
 namespace {
@@ -43,34 +39,6 @@ using Steady = std::chrono::steady_clock;
 
 double SecondsSince(Steady::time_point start) {
   return std::chrono::duration<double>(Steady::now() - start).count();
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 300; ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
 }
 
 // Seconds of CPU (user + system) a process has used, from /proc.
@@ -96,31 +64,11 @@ class BenchDisplay {
   BenchDisplay() {
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
-                   "-nolisten", "tcp"},
-                  "/dev/null");
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const Steady::time_point start = Steady::now();
-    while (SecondsSince(start) < 10.0 && number.find('\n') == std::string::npos) {
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[16];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) return;
-    setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+    xvfb_ = std::make_unique<testing::XvfbServer>();
+    if (!xvfb_->Display().empty()) setenv("DISPLAY", xvfb_->Display().c_str(), 1);
   }
   ~BenchDisplay() {
-    if (xvfb_ <= 0) return;
-    Stop(xvfb_);
-    unsetenv("DISPLAY");
+    if (xvfb_) unsetenv("DISPLAY");
   }
   BenchDisplay(const BenchDisplay&) = delete;
   BenchDisplay& operator=(const BenchDisplay&) = delete;
@@ -128,10 +76,10 @@ class BenchDisplay {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0';
   }
-  pid_t Server() const { return xvfb_; }
+  pid_t Server() const { return xvfb_ ? xvfb_->Pid() : -1; }
 
  private:
-  pid_t xvfb_ = -1;
+  std::unique_ptr<testing::XvfbServer> xvfb_;
 };
 
 // SDL's video for one benchmark.
@@ -325,14 +273,13 @@ void BM_IdleDesktopCpu(benchmark::State& state) {
   const fs::path root = IdleRoot(drive);
   const std::string log = (drive.Root() / "velm.log").string();
   for (auto _ : state) {
-    const pid_t velm = Spawn(
-        {VelmBinary().string(), "--root", root.string(), "--audio", "none", "--scale", "1"}, log);
-    if (velm <= 0) return state.SkipWithError("cannot start velm");
+    testing::ChildProcess child(
+        {VelmBinary().string(), "--root", root.string(), "--audio", "none", "--scale", "1"}, "",
+        log);
+    const pid_t velm = child.Pid();
+    if (!child.Started()) return state.SkipWithError("cannot start velm");
     std::this_thread::sleep_for(std::chrono::seconds(14));  // the start-up with its waits
-    int status = 0;
-    if (waitpid(velm, &status, WNOHANG) == velm) {
-      return state.SkipWithError("velm ended during its start-up");
-    }
+    if (child.Wait(0.0)) return state.SkipWithError("velm ended during its start-up");
     const double velmBefore = CpuSeconds(velm);
     const double serverBefore = display.Server() > 0 ? CpuSeconds(display.Server()) : 0.0;
     const Steady::time_point start = Steady::now();
@@ -341,7 +288,7 @@ void BM_IdleDesktopCpu(benchmark::State& state) {
     const double velmCpu = CpuSeconds(velm) - velmBefore;
     const double serverCpu =
         display.Server() > 0 ? CpuSeconds(display.Server()) - serverBefore : 0.0;
-    Stop(velm);
+    child.Stop();
     state.SetIterationTime(wall);
     state.counters["velm_cpu_percent"] = 100.0 * velmCpu / wall;
     state.counters["xserver_cpu_percent"] = 100.0 * serverCpu / wall;

@@ -1,12 +1,9 @@
 // velm in its real window, under an X server of its own (Xvfb), driven by xdotool: the pointer,
 // a click and keys reach the shell and its recording, Escape ends it, closing the window ends it
 // cleanly, and the recording played headless ends on the same screen as the window did.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,9 +19,8 @@
 #include <vector>
 
 #include "host/replay.h"
+#include "support/child_process.h"
 #include "support/fixture_drive.h"
-
-extern char** environ;
 
 namespace velm::testing {
 namespace {
@@ -32,100 +28,13 @@ namespace {
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
 void Sleep(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// A child process, killed and reaped when it goes out of scope.
-class Process {
- public:
-  // `display` "" keeps the environment's DISPLAY; output goes to `log` ("" = /dev/null).
-  // Descriptors without close-on-exec are inherited.
-  Process(const std::vector<std::string>& argv, const std::string& display,
-          const std::string& log = "") {
-    std::vector<std::string> env;
-    std::string asan = "ASAN_OPTIONS=";
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (!display.empty() && std::strncmp(*e, "DISPLAY=", 8) == 0) continue;
-      if (!display.empty() && std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
-        asan = std::string(*e) + ":";
-        continue;
-      }
-      env.emplace_back(*e);
-    }
-    if (!display.empty()) {
-      env.push_back("DISPLAY=" + display);
-      // In a sanitizer build: the X libraries SDL loads and unloads again, and D-Bus, keep
-      // allocations the leak checker cannot follow; a window run is not leak-checked.
-      env.push_back(asan + "detect_leaks=0");
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = log.empty() ? "/dev/null" : log;
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawnp(&pid_, argv[0].c_str(), &actions, nullptr, args.data(), envp.data()) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Process() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  bool Started() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-  void Signal(int signal) const {
-    if (pid_ > 0 && !status_) kill(pid_, signal);
-  }
-  // The exit status (128 + signal when killed), or nullopt when still running after `seconds`.
-  std::optional<int> Wait(double seconds) {
-    if (status_ || pid_ <= 0) return status_;
-    const Steady::time_point end = Steady::now() + std::chrono::duration_cast<Steady::duration>(
-                                                       std::chrono::duration<double>(seconds));
-    for (;;) {
-      int status = 0;
-      const pid_t done = waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return status_;
-      }
-      if (Steady::now() >= end) return std::nullopt;
-      Sleep(0.01);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
-
 int RunToEnd(const std::vector<std::string>& argv, const std::string& display,
              double seconds = 10.0, const std::string& log = "") {
-  Process process(argv, display, log);
+  ChildProcess process(argv, display, log);
   if (!process.Started()) return -1;
   return process.Wait(seconds).value_or(-1);
 }
@@ -136,39 +45,6 @@ std::string ReadText(const fs::path& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-// Xvfb on a display it picks itself (-displayfd), for the whole suite.
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    process_ = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 "1600x1200x24", "-nolisten", "tcp", "-noreset"},
-        "");
-    close(fds[1]);
-    std::string number;
-    const Steady::time_point end = Steady::now() + std::chrono::seconds(10);
-    pollfd p{fds[0], POLLIN, 0};
-    while (Steady::now() < end && number.find('\n') == std::string::npos) {
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[16];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') != std::string::npos)
-      display_ = ":" + number.substr(0, number.find('\n'));
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  std::unique_ptr<Process> process_;
-  std::string display_;
-};
 
 struct Png {
   int width = 0;
@@ -201,7 +77,7 @@ class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
 #ifdef VELM_HAVE_SDL
-    if (OnPath("Xvfb") && OnPath("xdotool")) server_ = new XServer();
+    if (OnPath("Xvfb") && OnPath("xdotool")) server_ = new XvfbServer();
 #endif
   }
   static void TearDownTestSuite() {
@@ -233,7 +109,7 @@ class WindowTest : public ::testing::Test {
     return RunToEnd(args, Display());
   }
   // The window of velm once it is shown; "" when none came within the time.
-  std::string FindWindow(Process& velm) {
+  std::string FindWindow(ChildProcess& velm) {
     const Steady::time_point end = Steady::now() + std::chrono::seconds(10);
     const fs::path ids = out_ / "window-id.txt";
     while (Steady::now() < end) {
@@ -247,22 +123,22 @@ class WindowTest : public ::testing::Test {
     }
     return "";
   }
-  std::unique_ptr<Process> StartVelm(const std::vector<std::string>& extra) {
+  std::unique_ptr<ChildProcess> StartVelm(const std::vector<std::string>& extra) {
     std::vector<std::string> args = {VELM_BINARY, "--root", drive_.Root().string(), "--audio",
                                      "none"};
     args.insert(args.end(), extra.begin(), extra.end());
-    return std::make_unique<Process>(args, Display(), (out_ / "velm.log").string());
+    return std::make_unique<ChildProcess>(args, Display(), (out_ / "velm.log").string());
   }
   std::string Log() const {
     return ReadText(out_ / "velm.log");
   }
 
-  static XServer* server_;
+  static XvfbServer* server_;
   FixtureDrive drive_;
   fs::path out_;
 };
 
-XServer* WindowTest::server_ = nullptr;
+XvfbServer* WindowTest::server_ = nullptr;
 
 std::vector<ReplayEvent> ReadReplay(const fs::path& path) {
   std::string error;
@@ -274,7 +150,7 @@ std::vector<ReplayEvent> ReadReplay(const fs::path& path) {
 TEST_F(WindowTest, PointerClickAndKeysReachTheShellAndEscapeEndsIt) {
   drive_.Write("tmp/back 1", "x");
   const fs::path record = out_ / "session.txt";
-  std::unique_ptr<Process> velm = StartVelm({"--scale", "1", "--record", record.string()});
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1", "--record", record.string()});
   ASSERT_TRUE(velm->Started());
   const std::string window = FindWindow(*velm);
   ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
@@ -326,7 +202,7 @@ TEST_F(WindowTest, ClosedWindowAndItsRecordingPlayedHeadlessEndOnTheSameScreen) 
   const fs::path headlessShot = out_ / "headless.png";
   drive_.Write("tmp/front 2", "x");
   // Scale 2: the pointer's window positions are halved on the way to the emulated screen.
-  std::unique_ptr<Process> velm =
+  std::unique_ptr<ChildProcess> velm =
       StartVelm({"--scale", "2", "--record", record.string(), "--shot", windowShot.string()});
   ASSERT_TRUE(velm->Started());
   const std::string window = FindWindow(*velm);
@@ -394,9 +270,9 @@ TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
   FixtureDrive drive;
   drive.WriteStandard();
   const fs::path log = drive.Root().parent_path() / (drive.Root().filename().string() + ".log");
-  Process velm({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-                VELM_BINARY, "--root", drive.Root().string()},
-               "", log.string());
+  ChildProcess velm({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                     "SDL_VIDEODRIVER", VELM_BINARY, "--root", drive.Root().string()},
+                    "", log.string());
   const std::optional<int> status = velm.Wait(10.0);
   const std::string text = ReadText(log);
   fs::remove(log);
@@ -414,9 +290,10 @@ TEST(WindowlessTest, AnUnwritableRecordingIsRefusedBeforeTheWindowOpens) {
   drive.WriteStandard();
   const fs::path log = drive.Root().parent_path() / (drive.Root().filename().string() + ".log");
   const fs::path record = drive.Root() / "missing" / "session.txt";
-  Process velm({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-                VELM_BINARY, "--root", drive.Root().string(), "--record", record.string()},
-               "", log.string());
+  ChildProcess velm(
+      {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+       VELM_BINARY, "--root", drive.Root().string(), "--record", record.string()},
+      "", log.string());
   const std::optional<int> status = velm.Wait(10.0);
   const std::string text = ReadText(log);
   fs::remove(log);
