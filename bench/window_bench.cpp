@@ -256,8 +256,7 @@ fs::path VelmBinary() {
 fs::path IdleRoot(testing::FixtureDrive& drive) {
   const fs::path shipped = fs::path(VELM_SOURCE_DIR) / "root";
   if (fs::exists(shipped / "gfx" / "velm.bsv") && fs::exists(shipped / "velm.ini")) {
-    fs::copy(shipped, drive.Root(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    drive.CopyShippedRoot();
     return drive.Root();
   }
   drive.WriteStandard();

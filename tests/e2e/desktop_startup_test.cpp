@@ -42,11 +42,7 @@ void ExpectLabel(const Vga& vga, int row, const std::string& label, int outside)
 
 class ShippedDesktopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy(fs::path(VELM_SOURCE_DIR) / "root", drive.Root(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(drive.Root() / "tmp");
-  }
+  void SetUp() override { drive.CopyShippedRoot(); }
   FixtureDrive drive;
 };
 

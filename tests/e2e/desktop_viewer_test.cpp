@@ -24,11 +24,7 @@ bool InPointerArea(int x, int y, int px, int py) {
 
 class DesktopViewerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy(fs::path(VELM_SOURCE_DIR) / "root", drive.Root(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(drive.Root() / "tmp");
-  }
+  void SetUp() override { drive.CopyShippedRoot(); }
   FixtureDrive drive;
 };
 

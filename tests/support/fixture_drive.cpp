@@ -66,6 +66,12 @@ void FixtureDrive::WriteSplash() {
   Write("gfx/velm.bsv", std::string(file.begin(), file.end()));
 }
 
+void FixtureDrive::CopyShippedRoot() {
+  fs::copy(fs::path(VELM_SOURCE_DIR) / "root", root_,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::create_directories(root_ / "tmp");
+}
+
 void FixtureDrive::WriteStandard() {
   WriteConfig({"12", "velm", "0", "wallpaper.bmp", "file.ico", "0", "5", "program.ico", "", ""});
   WriteSplash();

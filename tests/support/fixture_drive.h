@@ -35,6 +35,8 @@ class FixtureDrive {
   void WriteStandard();
   // The ten configuration lines, written with a comment line before each.
   void WriteConfig(const std::vector<std::string>& lines);
+  // A copy of the shipped drive root/ (with its tmp folder).
+  void CopyShippedRoot();
   // A 64 x 32 splash in colours 1 to 15, as an image file.
   void WriteSplash();
 
