@@ -8,6 +8,8 @@
 #include "host/velm_run.h"
 #ifdef VELM_HAVE_SDL
 #include "host/sdl/sdl_run.h"
+#elif defined(__EMSCRIPTEN__)
+#include "host/web/web_run.h"
 #endif
 
 namespace {
@@ -41,6 +43,8 @@ int RunVelm(const std::vector<std::string>& args, const std::string& argv0) {
   if (options.headless) return velm::RunHeadless(options, root);
 #ifdef VELM_HAVE_SDL
   return velm::RunWindowed(options, root);
+#elif defined(__EMSCRIPTEN__)
+  return velm::RunInPage(options, root);
 #else
   return Fail("this velm was built without SDL2, so it has no window; use --headless", 1);
 #endif

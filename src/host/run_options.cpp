@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/decimal_text.h"
+
 namespace velm {
 
 namespace {
@@ -16,7 +18,7 @@ bool ParseInt(const std::string& text, int& value) {
 
 bool ParseDouble(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  auto [ptr, ec] = ReadDouble(text.data(), end, value);
   return ec == std::errc() && ptr == end;
 }
 

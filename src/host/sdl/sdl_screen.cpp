@@ -29,11 +29,6 @@ RowBand ChangedRows(const RgbFrame& before, const RgbFrame& after) {
   return band;
 }
 
-ScreenSize FrameSizeOf(const Vga& vga) {
-  if (vga.Mode() == 0) return {Vga::kTextColumns * 8, Vga::kTextRows * 16};
-  return {vga.Width(), vga.Height()};
-}
-
 SdlScreen::SdlScreen(int scale, bool fullscreen) {
   const int s = scale < 1 ? 1 : scale;
   Uint32 flags = SDL_WINDOW_RESIZABLE;

@@ -48,10 +48,29 @@ void FillDetails(const fs::path& hostPath, HostFolderEntry& entry) {
       std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
   const std::chrono::system_clock::time_point system(
       std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
-  entry.modified = std::chrono::file_clock::from_sys(system);
+  entry.modified = FileTimeOf(system);
 }
 
 }  // namespace
+
+std::chrono::system_clock::time_point SystemTimeOf(fs::file_time_type when) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(when.time_since_epoch()));
+#else
+  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      std::chrono::file_clock::to_sys(when));
+#endif
+}
+
+fs::file_time_type FileTimeOf(std::chrono::system_clock::time_point when) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+  return fs::file_time_type(
+      std::chrono::duration_cast<fs::file_time_type::duration>(when.time_since_epoch()));
+#else
+  return std::chrono::file_clock::from_sys(when);
+#endif
+}
 
 bool IsInsideFolder(const fs::path& path, const fs::path& root) {
   auto p = path.begin();

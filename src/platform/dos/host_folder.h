@@ -5,6 +5,7 @@
 // are neither files nor folders, are not shown; nor are host names starting with "." (hidden on
 // the host, so hidden files under DOS: DIR does not list them and wildcards do not delete them).
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,11 @@
 #include <vector>
 
 namespace velm {
+
+// File times to and from the system clock. libc++ before version 17 (the browser build's) has
+// no file_clock::to_sys / from_sys; its file clock counts from the same epoch as the system clock.
+std::chrono::system_clock::time_point SystemTimeOf(std::filesystem::file_time_type when);
+std::filesystem::file_time_type FileTimeOf(std::chrono::system_clock::time_point when);
 
 struct HostFolderEntry {
   std::string dosName;   // "VELM.INI", "LONGFI~1.TEX"

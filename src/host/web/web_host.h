@@ -1,0 +1,56 @@
+#pragma once
+// The web page's side of the emulated PC. The program's polls and waits take the page's queued
+// input, present a frame when one is due and give the browser its turns: a busy program yields
+// briefly every few milliseconds, an idle one sleeps until the next retrace or an input event.
+// The program's stack survives each turn through Asyncify, so the shell runs unchanged.
+
+#include <chrono>
+
+#include "host/idle_pacing.h"
+#include "platform/display/vga.h"
+#include "platform/host.h"
+
+namespace velm {
+
+class WebHost : public Host {
+ public:
+  // Input is taken at most this often by polls.
+  static constexpr double kPumpSeconds = 0.001;
+  // A program that keeps working still gives the browser a turn this often.
+  static constexpr double kBusySliceSeconds = 0.012;
+  // Idle sleeps: short at first, then up to a refresh (input ends them at once). And the longest
+  // step of a wait.
+  static constexpr double kIdleSleepSeconds = 0.001;
+  static constexpr double kDeepIdleAfterSeconds = 0.05;
+  static constexpr double kDeepIdleSleepSeconds = 0.017;
+  static constexpr double kWaitStepSeconds = 0.017;
+  // Frames are presented at most once a display refresh.
+  static constexpr double kRefreshSeconds = 1.0 / 60.0;
+
+  void Poll(Pc& pc) override;
+  void Wait(Pc& pc, double deadline, bool breakOnKey) override;
+
+  // Draws the current screen now (the last one, when the program has ended).
+  void Present(Pc& pc);
+  uint64_t Presents() const { return presents_; }
+
+ private:
+  using SteadyClock = std::chrono::steady_clock;
+  bool PumpEvents(Pc& pc);  // true when there was an event
+  void Yield(Pc& pc, double seconds);
+  void PresentIfDue(Pc& pc);
+  double SecondsUntilPresent() const;
+  bool Stale(const Vga& vga) const { return vga.ChangeCount() != shownChange_; }
+
+  IdleTracker idle_;
+  int buttons_ = 0;
+  SteadyClock::time_point lastPump_{};
+  SteadyClock::time_point lastYield_{};
+  SteadyClock::time_point lastPresent_{};
+  uint64_t shownChange_ = ~uint64_t{0};
+  uint64_t presents_ = 0;
+  RgbFrame frame_;
+  std::vector<uint8_t> rgba_;
+};
+
+}  // namespace velm
