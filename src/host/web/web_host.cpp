@@ -68,6 +68,14 @@ void WebHost::Yield(Pc& pc, double seconds) {
 
 bool WebHost::PumpEvents(Pc& pc) {
   bool any = false;
+  if (deferredRelease_) {
+    // Later events wait behind the release, in their order.
+    if (SecondsBetween(pressedAt_, SteadyClock::now()) < kShortestPressSeconds) return false;
+    Press(pc, *deferredRelease_, false);
+    deferredRelease_.reset();
+    any = true;
+  }
+  int pressed = 0;  // buttons that went down in this pump
   std::array<int32_t, kWebEventFields> fields{};
   std::array<char, kWebKeyTextSize> text{};
   for (;;) {
@@ -80,13 +88,16 @@ bool WebHost::PumpEvents(Pc& pc) {
         MovePointer(pc, fields);
         break;
       case WebEvent::Press:
-      case WebEvent::Release: {
-        const int bit = fields[4] & 3;
-        MovePointer(pc, fields);
-        buttons_ = kind == WebEvent::Press ? (buttons_ | bit) : (buttons_ & ~bit);
-        pc.mouse.SetButtons(buttons_);
+        pressed |= fields[4] & 3;
+        Press(pc, fields, true);
         break;
-      }
+      case WebEvent::Release:
+        if ((fields[4] & pressed) != 0) {
+          deferredRelease_ = fields;
+          return true;
+        }
+        Press(pc, fields, false);
+        break;
       case WebEvent::Key:
         text.back() = '\0';
         if (const std::optional<std::string> key = KeyForBrowserKey(text.data())) {
@@ -97,6 +108,14 @@ bool WebHost::PumpEvents(Pc& pc) {
         break;
     }
   }
+}
+
+void WebHost::Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, bool down) {
+  const int bit = fields[4] & 3;
+  MovePointer(pc, fields);
+  buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+  pc.mouse.SetButtons(buttons_);
+  if (down) pressedAt_ = SteadyClock::now();
 }
 
 double WebHost::SecondsUntilPresent() const {

@@ -4,9 +4,14 @@
 // briefly every few milliseconds, an idle one sleeps until the next retrace or an input event.
 // The program's stack survives each turn through Asyncify, so the shell runs unchanged.
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "host/idle_pacing.h"
+#include "host/web/web_imports.h"
 #include "platform/display/vga.h"
 #include "platform/host.h"
 
@@ -26,6 +31,8 @@ class WebHost : public Host {
   static constexpr double kWaitStepSeconds = 0.017;
   // Frames are presented at most once a display refresh.
   static constexpr double kRefreshSeconds = 1.0 / 60.0;
+  // The shortest time a button is down, as a replay's click holds it.
+  static constexpr double kShortestPressSeconds = 0.05;
 
   void Poll(Pc& pc) override;
   void Wait(Pc& pc, double deadline, bool breakOnKey) override;
@@ -37,6 +44,7 @@ class WebHost : public Host {
  private:
   using SteadyClock = std::chrono::steady_clock;
   bool PumpEvents(Pc& pc);  // true when there was an event
+  void Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, bool down);
   void Yield(Pc& pc, double seconds);
   void PresentIfDue(Pc& pc);
   double SecondsUntilPresent() const;
@@ -44,6 +52,10 @@ class WebHost : public Host {
 
   IdleTracker idle_;
   int buttons_ = 0;
+  // A release that came in the same turn as its press waits until the button has been down for
+  // kShortestPressSeconds, so the program's polls see it down however short the click.
+  std::optional<std::array<int32_t, kWebEventFields>> deferredRelease_;
+  SteadyClock::time_point pressedAt_{};
   SteadyClock::time_point lastPump_{};
   SteadyClock::time_point lastYield_{};
   SteadyClock::time_point lastPresent_{};

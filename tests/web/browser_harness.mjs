@@ -1,6 +1,8 @@
-// A static file server for the built page on 127.0.0.1 (a free port), as any web server would
-// serve it.
+// What the browser tests and benchmarks share: a static file server for the built page on
+// 127.0.0.1 (a free port), as any web server would serve it, and Debian's Chromium, headless.
 import { createServer } from 'node:http';
+import { mkdirSync } from 'node:fs';
+import puppeteer from 'puppeteer-core';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 
@@ -32,4 +34,16 @@ export function serveSite(folder, extra = {}) {
       resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
     });
   });
+}
+
+export const CHROMIUM = process.env.VELM_CHROMIUM ?? '/usr/bin/chromium';
+
+// Headless Chromium with a fresh profile in `profile`; its sandbox needs a user other than root.
+export function launchChromium(profile) {
+  mkdirSync(profile, { recursive: true });
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+                '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
 }
