@@ -3,8 +3,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ROOT ?= root
+WEB_BUILD ?= build-web
+# Debian's emscripten finds its optimizer's acorn here.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps build run test bench asan fuzz format clean
+.PHONY: all deps build run test bench asan fuzz format clean web web-test web-bench
 
 all: build
 
@@ -21,6 +24,22 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@if command -v emcmake >/dev/null 2>&1 && [ -x /usr/bin/chromium ] && command -v npm >/dev/null 2>&1; then \
+	  $(MAKE) --no-print-directory web-test; \
+	else echo "velm: emscripten, chromium or npm missing: the browser tests are skipped (make deps installs them)"; fi
+
+# The browser build: a folder of static files (page, script, WebAssembly) in $(WEB_BUILD)/site.
+web: deps
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-test: web build
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	node --test-reporter=spec tests/web/web_test.mjs --site $(WEB_BUILD)/site --velm $(BUILD)/velm --root root
+
+web-bench: web
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	node tests/web/web_bench.mjs --site $(WEB_BUILD)/site
 
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELM_BENCH=ON >/dev/null
@@ -41,4 +60,4 @@ format:
 	@find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-bench build-asan build-fuzz
+	rm -rf build build-bench build-asan build-fuzz $(WEB_BUILD)
