@@ -37,6 +37,32 @@ if (options.bench) {
 const site = await serveSite(SITE, extra);
 const browser = await launchChromium(join(work, 'profile'));
 
+// CPU seconds (user and system) the browser and all its processes have used so far.
+function browserCpuSeconds() {
+  const stats = [];
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      stats.push({ pid: +pid, parent: +fields[1], ticks: +fields[11] + +fields[12] });
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  const family = new Set([browser.process().pid]);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const stat of stats) {
+      if (!family.has(stat.pid) && family.has(stat.parent)) {
+        family.add(stat.pid);
+        grown = true;
+      }
+    }
+  }
+  const ticks = stats.filter((stat) => family.has(stat.pid)).reduce((sum, s) => sum + s.ticks, 0);
+  return ticks / 100;  // USER_HZ
+}
+
 async function openPage(path = '') {
   const page = await browser.newPage();
   await page.setViewport({ width: 1300, height: 1040 });
@@ -67,22 +93,32 @@ try {
   };
   const busyStart = await busy();
   const wallStart = Date.now();
+  const cpuStart = browserCpuSeconds();
   await sleep(10000);
-  const idleShare = (await busy() - busyStart) / ((Date.now() - wallStart) / 1000);
-  report('idle desktop, main thread busy', idleShare * 100, '% of a core', '< 3 %');
+  const wall = (Date.now() - wallStart) / 1000;
+  const idleShare = (await busy() - busyStart) / wall;
+  report('idle desktop, page main thread busy', idleShare * 100, '% of a core', '< 3 %');
+  report('idle desktop, all browser processes', (browserCpuSeconds() - cpuStart) / wall * 100,
+         '% of a core', '< 3 %');
 
   const box = await page.evaluate(() => {
     const b = document.getElementById('screen').getBoundingClientRect();
     return { x: b.left, y: b.top };
   });
-  await page.evaluate(() => { velmPage.stats.inputToPresent.length = 0; });
+  await page.evaluate(() => {
+    velmPage.stats.inputToPresent.length = 0;
+    velmPage.stats.inputToFrame.length = 0;
+  });
   for (let i = 0; i < 40; i++) {
     await page.mouse.move(box.x + 600 + (i % 10) * 20, box.y + 400 + (i % 7) * 30);
     await sleep(120);
   }
-  const latencies = await page.evaluate(() => velmPage.stats.inputToPresent);
-  report('pointer move to presented frame (median)', median(latencies), 'ms', '< 16.7 ms');
-  report('pointer move to presented frame (worst)', Math.max(...latencies), 'ms', '< 16.7 ms');
+  const drawn = await page.evaluate(() => velmPage.stats.inputToPresent);
+  const shown = await page.evaluate(() => velmPage.stats.inputToFrame);
+  report('pointer move to canvas drawn (median)', median(drawn), 'ms', '');
+  report('pointer move to canvas drawn (worst)', Math.max(...drawn), 'ms', '');
+  report('pointer move to composited frame (median)', median(shown), 'ms', '< 16.7 ms');
+  report('pointer move to composited frame (worst)', Math.max(...shown), 'ms', '< 16.7 ms');
   await page.close();
 
   // StepScript: the browser build of the loops against the native benchmark.

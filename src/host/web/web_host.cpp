@@ -36,9 +36,10 @@ void WebHost::Poll(Pc& pc) {
     PresentIfDue(pc);
   }
   if (quiet) {
-    const bool deep = idle_.QuietSeconds(now) >= kDeepIdleAfterSeconds;
-    double seconds = IdleSleepSeconds(pc.clock.Elapsed(), RefreshPeriod(pc.vga),
-                                      deep ? kDeepIdleSleepSeconds : kIdleSleepSeconds);
+    double seconds =
+        idle_.QuietSeconds(now) >= kDeepIdleAfterSeconds
+            ? kDeepIdleSleepSeconds
+            : IdleSleepSeconds(pc.clock.Elapsed(), RefreshPeriod(pc.vga), kIdleSleepSeconds);
     if (Stale(pc.vga)) seconds = std::min(seconds, SecondsUntilPresent());
     Yield(pc, seconds);
   } else if (SecondsBetween(lastYield_, now) >= kBusySliceSeconds) {

@@ -23,12 +23,13 @@ class WebHost : public Host {
   static constexpr double kPumpSeconds = 0.001;
   // A program that keeps working still gives the browser a turn this often.
   static constexpr double kBusySliceSeconds = 0.012;
-  // Idle sleeps: short at first, then up to a refresh (input ends them at once). And the longest
-  // step of a wait.
+  // Idle sleeps: at first short and ending inside the next retrace (a program spinning on the
+  // status port sees every one); once the program has done nothing for a while, a clock tick
+  // at a time (input and due frames end them at once). Waits sleep up to kWaitStepSeconds.
   static constexpr double kIdleSleepSeconds = 0.001;
   static constexpr double kDeepIdleAfterSeconds = 0.05;
-  static constexpr double kDeepIdleSleepSeconds = 0.017;
-  static constexpr double kWaitStepSeconds = 0.017;
+  static constexpr double kDeepIdleSleepSeconds = 0.05;
+  static constexpr double kWaitStepSeconds = 0.1;
   // Frames are presented at most once a display refresh.
   static constexpr double kRefreshSeconds = 1.0 / 60.0;
   // The shortest time a button is down, as a replay's click holds it.

@@ -28,7 +28,7 @@ var velmPage = (function () {
   var audio = { context: null, anchor: null, tones: [] };
   // What tests and benchmarks read.
   var stats = {
-    firstFrame: 0, presents: 0, lastPresent: 0, inputAt: 0, inputToPresent: [],
+    firstFrame: 0, presents: 0, lastPresent: 0, inputAt: 0, inputToPresent: [], inputToFrame: [],
     tonesScheduled: [], tonesDropped: 0, status: null, output: [],
   };
 
@@ -89,7 +89,10 @@ var velmPage = (function () {
     stats.presents++;
     stats.lastPresent = now;
     if (stats.inputAt) {
-      stats.inputToPresent.push(now - stats.inputAt);
+      // Drawn now, on the screen with the next frame the browser composites.
+      var inputAt = stats.inputAt;
+      stats.inputToPresent.push(now - inputAt);
+      requestAnimationFrame(function () { stats.inputToFrame.push(performance.now() - inputAt); });
       stats.inputAt = 0;
     }
   }
