@@ -255,7 +255,7 @@ describe('desk files dropped onto the page', () => {
     await waitFor(page, () => velmPage.stats.status !== null, 'the program to end');
     const end = await page.evaluate(() => ({
       status: velmPage.stats.status,
-      restart: !document.getElementById('restart').hidden,
+      restart: document.getElementById('restart').classList.contains('ended'),
       width: document.getElementById('screen').width,
       output: velmPage.stats.output.join('\n'),
     }));
@@ -263,9 +263,9 @@ describe('desk files dropped onto the page', () => {
     assert.ok(end.restart, 'the page offers a restart');
     assert.equal(end.width, 640);
     assert.match(end.output, /File not found/);
-    await page.close();
 
-    page = await openPage();
+    // Restart: the shipped desk again, without the removed file.
+    await Promise.all([page.waitForNavigation(), page.click('#restart')]);
     await waitForPicture(page, '/native/desk.png', BOOT_MS);
     assert.doesNotMatch(await page.$eval('#desk-list', (list) => list.textContent), /ASK\.BAS/);
     await page.close();

@@ -259,7 +259,7 @@ var velmPage = (function () {
     return storeRequest('readwrite', function (store) { return store.delete(file.key); })
       .then(refreshDeskList)
       .then(function () {
-        showMessage(file.name + ' removed from \\desk (the desktop shows it until it is painted again)', true);
+        showMessage(file.name + ' removed from \\desk (its icon stays until velm starts again)', true);
       });
   }
 
@@ -307,7 +307,7 @@ var velmPage = (function () {
       if (refused.length) {
         showMessage('Refused: ' + refused.join('; '));
       } else if (added.length) {
-        showMessage(added.join(', ') + ' put into \\desk: the icons show once the desktop is painted again', true);
+        showMessage(added.join(', ') + ' put into \\desk: the icons show when velm starts again (Restart)', true);
       }
       return { added: added, refused: refused };
     });
@@ -344,7 +344,8 @@ var velmPage = (function () {
     $('status').textContent = status === 0
       ? 'velm has ended.'
       : 'velm stopped (status ' + status + '): the report is on its screen.';
-    $('restart').hidden = false;
+    $('restart').textContent = 'Restart velm';
+    $('restart').classList.add('ended');
   }
   $('restart').addEventListener('click', function () { location.reload(); });
 
