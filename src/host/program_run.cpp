@@ -51,6 +51,16 @@ void MountRoot(Pc& pc, const std::filesystem::path& root) {
   pc.dos.MapDrive('C', root);
 }
 
+bool MountRootOrSayWhy(Pc& pc, const std::filesystem::path& root) {
+  try {
+    MountRoot(pc, root);
+    return true;
+  } catch (const DosError& error) {
+    std::cerr << "velm: cannot use " << root.string() << " as drive C: (" << error.what() << ")\n";
+    return false;
+  }
+}
+
 int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int status) {
   if (wav != nullptr && !wav->Flush()) {
     std::cerr << "velm: cannot write " << options.audio.substr(4) << '\n';

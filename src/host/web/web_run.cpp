@@ -12,7 +12,6 @@
 #include "host/web/web_audio_sink.h"
 #include "host/web/web_host.h"
 #include "host/web/web_imports.h"
-#include "platform/program_end.h"
 #include "shell/shell.h"
 
 namespace velm {
@@ -21,12 +20,7 @@ namespace {
 
 int RunShellInPage(const RunOptions& options, const std::filesystem::path& root) {
   Pc pc(MakePcOptions(options, /*virtualClock=*/false));
-  try {
-    MountRoot(pc, root);
-  } catch (const DosError& error) {
-    std::cerr << "velm: cannot use " << root.string() << " as drive C: (" << error.what() << ")\n";
-    return 1;
-  }
+  if (!MountRootOrSayWhy(pc, root)) return 1;
   WebAudioSink sound(pc.clock);
   pc.speaker.SetSink(&sound);
   WebHost host;
