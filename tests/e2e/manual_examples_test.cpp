@@ -153,6 +153,27 @@ TEST(ManualExamples, EveryScriptBlockHasATestComment) {
   }
 }
 
+// The README's first script: the indented lines of its section, opened from the desk.
+TEST(ManualExamples, TheReadmesFirstScriptGreets) {
+  std::ifstream in(fs::path(VELM_SOURCE_DIR) / "README.md");
+  std::vector<std::string> lines;
+  bool inSection = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Your first script";
+    if (inSection && line.rfind("    ", 0) == 0) lines.push_back(line.substr(4));
+  }
+  ASSERT_GE(lines.size(), 3u);
+  FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("desk/first.BAS", lines);
+  ShellRun run(drive.Root(),
+               "1 move 639 479\n15 click left 45 15\n15.5 move 639 479\n"
+               "16 text Ada\n18 key Enter\n20 quit\n");
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_TRUE(ShowsText(run.pc().vga, "Hello Ada"));
+}
+
 TEST_P(ManualExample, RunsAndDoesWhatTheTextSays) {
   const Example& example = GetParam();
   SCOPED_TRACE("docs/scripting.md line " + std::to_string(example.line));
