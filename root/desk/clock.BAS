@@ -1,7 +1,7 @@
 rem Velm_file clock: the time, until Escape
-' A dial in a graphics window; every second the time is drawn afresh.
-' print in a graphics window reads time$ anew each time it shows it,
-' while date$ is the day the desktop started.
+' A dial in a graphics window, the time drawn afresh
+' every second: print reads time$ anew each time it
+' shows it; date$ is the day the desktop started.
 newwin 2,200,140,Clock
 circle 160,100,90,9,0
 circle 160,100,86,1,0

@@ -1,6 +1,6 @@
-rem Velm_file form: fill in three fields, then read the card it makes
-' input collects the keys into a variable until Enter; an integer variable
-' takes digits only. Backspace does not erase: type carefully.
+rem Velm_file form: three fields, then a card of them
+' input collects keys until Enter; an integer variable
+' takes digits only. Backspace does not erase.
 newwin 0 40 60 Form
 dim name$
 dim town$
@@ -28,3 +28,6 @@ print "Letters in your name:";
 print letters%
 print
 print "Escape closes the form."
+idle
+sleep 1
+goto idle

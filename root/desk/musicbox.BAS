@@ -1,13 +1,14 @@
-rem Velm_file music box: type a tune's number and Enter
-' play waits in the foreground (MF): the shell stands still until the
-' tune's last note has started, and Escape stops it. play.nokia plays a
-' ringtone in the background instead, and the menu comes back at once.
+rem Velm_file music box: a tune's number, then Enter
+' play in the foreground (MF) holds the shell until the
+' tune's last note has started; Escape stops it.
+' play.nokia plays a ringtone in the background: the
+' menu comes back at once.
 newwin 0 120 80 Music_box
 dim n%
 menu
-print "1  a scale          (play)"
-print "2  a fanfare        (play)"
-print "3  a ringtone       (play.nokia)"
+print "1  a scale      (play)"
+print "2  a fanfare    (play)"
+print "3  a ringtone   (play.nokia)"
 print "0  close the box"
 input "Tune" n%
 if n% = 1
@@ -16,7 +17,7 @@ end_if
 if n% = 2
 play MF T150 O3 L8 G > C E G4 E8 G2
 end_if
-' A ringtone's octave 1 is the player's octave: O3 puts e2 in octave 4.
+' A ringtone's octave 1 is the player's: O3 here.
 if n% = 3
 play O3
 play.nokia 4e2 8e2 8- 4e2 8- 8c2 4e2 4g2 4- 4g1

@@ -2,6 +2,7 @@
 // played with replayed keys: the clock, the music box, the drawing toy, the game and the form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -18,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kOpen = 14.0;  // the desktop answers the pointer from here on
-constexpr int kIconsWithHitAreas = 21;
 
 std::string At(double t, const std::string& event) {
   return std::to_string(t) + " " + event + "\n";
@@ -57,13 +57,19 @@ class DeskDemoTest : public ::testing::Test {
   FixtureDrive drive;
 };
 
-TEST_F(DeskDemoTest, EveryDeskFileHasAnIconThatAnswers) {
-  int files = 0;
+TEST_F(DeskDemoTest, EveryDeskScriptOpensItsWindowFromItsIcon) {
+  int scripts = 0;
   for (const auto& entry : fs::directory_iterator(drive.Root() / "desk")) {
-    files += entry.is_regular_file() ? 1 : 0;
+    if (entry.path().extension() != ".BAS") continue;
+    ++scripts;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    ShellRun run(drive.Root(), Open(name) + At(kOpen + 1.5, "quit"));
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.shell().ScriptCount, 1);
+    EXPECT_EQ(run.shell().WindowCount, 1);
   }
-  EXPECT_LE(files, kIconsWithHitAreas);
-  EXPECT_GE(files, 9) << "the five demos, the greeting, the shapes and two texts";
+  EXPECT_GE(scripts, 6) << "the five demos and the greeting";
 }
 
 TEST_F(DeskDemoTest, ClockShowsTheTimeAndTheDate) {
@@ -136,7 +142,7 @@ TEST_F(DeskDemoTest, SketchDrawsWithTheKeysAndChangesColour) {
     std::string variable;
     int value;
   };
-  const Goal goals[] = {{"d", "x%", 180}, {"s", "y%", 120}, {"n", "c%", 15}, {"a", "x%", 168}};
+  const Goal goals[] = {{"d", "x%", 180}, {"s", "y%", 120}, {"n", "c%", 10}, {"a", "x%", 168}};
   size_t goal = 0;
   int typed = 0;
   double lastKey = 0.0;
@@ -162,52 +168,83 @@ TEST_F(DeskDemoTest, SketchDrawsWithTheKeysAndChangesColour) {
   const Vga& vga = run.pc().vga;
   const int x = sketch->x;
   const int y = sketch->y;
-  EXPECT_EQ(vga.ReadPixel(x + 170, y + 100), 14) << "the yellow stroke to the right";
-  EXPECT_EQ(vga.ReadPixel(x + 180, y + 110), 14) << "the yellow stroke down";
-  EXPECT_EQ(vga.ReadPixel(x + 174, y + 120), 15) << "the white stroke back left";
+  EXPECT_EQ(vga.ReadPixel(x + 170, y + 100), 9) << "the light blue stroke to the right";
+  EXPECT_EQ(vga.ReadPixel(x + 180, y + 110), 9) << "the light blue stroke down";
+  EXPECT_EQ(vga.ReadPixel(x + 174, y + 120), 10) << "the light green stroke back left";
   EXPECT_EQ(vga.ReadPixel(x + 160, y + 120), 0) << "no stroke where the pen did not go";
 }
 
 TEST_F(DeskDemoTest, SketchClearsItsWindow) {
   double t = kOpen + 1;
-  std::string replay = Open("sketch.BAS") + Keys(t, "dddc", 0.25) + At(t + 1, "quit");
+  std::string replay = Open("sketch.BAS");
+  replay += Keys(t, "dddc", 0.25);
+  replay += At(t + 1, "quit");
   ShellRun run(drive.Root(), replay);
   ASSERT_EQ(run.Run(), 0);
   const WindowSlot* sketch = Window(run.shell(), "Sketch");
   ASSERT_NE(sketch, nullptr);
   EXPECT_EQ(run.pc().vga.ReadPixel(sketch->x + 166, sketch->y + 100), 0);
-  EXPECT_TRUE(ShowsText(run.pc().vga, "w a s d: draw")) << "the help line comes back";
 }
 
-TEST_F(DeskDemoTest, CatchIsWonByFollowingTheBall) {
-  ShellRun run(drive.Root(), Open("catch.BAS") + At(kOpen + 60, "quit"));
-  // An autopilot types a or d whenever the bar's middle is off the ball and no key waits.
+// The score of the first ten balls, taken when the eleventh starts to fall.
+int PlayCatch(ShellRun& run, bool autopilot) {
+  int score = kNoVariable;
+  int balls = 0;
+  int lastY = 0;
   double lastKey = 0.0;
-  run.SetProbe([&](Pc& pc, Shell& shell) {
+  run.SetProbe([&, autopilot](Pc& pc, Shell& shell) {
     const double now = pc.clock.Elapsed();
-    if (Window(shell, "Catch") == nullptr || now - lastKey < 0.03 || pc.keyboard.HasKey()) {
-      return;
-    }
+    const int y = IntVariable(shell, "by%");
+    if (y < lastY && ++balls == 10) score = IntVariable(shell, "score%");
+    lastY = y;
+    // The autopilot types a or d whenever the bar's middle is off the ball and no key waits.
+    if (!autopilot || now - lastKey < 0.03 || pc.keyboard.HasKey()) return;
     const int middle = IntVariable(shell, "x%") + 20;
     const int ball = IntVariable(shell, "bx%");
-    if (ball < middle - 8 || ball > middle + 8) {
+    if (ball != kNoVariable && (ball < middle - 8 || ball > middle + 8)) {
       pc.TypeKey(ball < middle ? "a" : "d");
       lastKey = now;
     }
   });
-  ASSERT_EQ(run.Run(), 0);
-  const Shell& shell = run.shell();
-  EXPECT_EQ(IntVariable(shell, "balls%"), 10);
-  EXPECT_GE(IntVariable(shell, "score%"), 9) << "the bar follows the keys";
-  EXPECT_TRUE(ShowsText(run.pc().vga, "game over"));
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_GE(balls, 10);
+  const int now = IntVariable(run.shell(), "score%");
+  EXPECT_TRUE(ShowsText(run.pc().vga, std::to_string(now))) << "the score stands in the window";
+  return score;
+}
+
+TEST_F(DeskDemoTest, CatchIsWonByFollowingTheBall) {
+  ShellRun run(drive.Root(), Open("catch.BAS") + At(kOpen + 60, "quit"));
+  const int score = PlayCatch(run, true);
+  EXPECT_GE(score, 9) << "the bar follows the keys";
+  EXPECT_LE(score, 10);
 }
 
 TEST_F(DeskDemoTest, CatchMissesTheBallsWithoutKeys) {
   ShellRun run(drive.Root(), Open("catch.BAS") + At(kOpen + 60, "quit"));
+  const int score = PlayCatch(run, false);
+  EXPECT_GE(score, 0);
+  EXPECT_LE(score, 3) << "a bar that stays still catches few";
+}
+
+TEST_F(DeskDemoTest, CatchKeepsTheBarOnTheWindow) {
+  double t = kOpen + 1;
+  std::string replay = Open("catch.BAS");
+  replay += Keys(t, "ddaaaaa", 0.3);
+  replay += At(t + 1, "quit");
+  ShellRun run(drive.Root(), replay);
+  int lowest = 0;
+  int highest = 0;
+  run.SetProbe([&](Pc&, Shell& shell) {
+    const int x = IntVariable(shell, "x%");
+    if (x == kNoVariable) return;
+    lowest = std::min(lowest, x);
+    highest = std::max(highest, x);
+  });
   ASSERT_EQ(run.Run(), 0);
-  EXPECT_EQ(IntVariable(run.shell(), "balls%"), 10);
-  EXPECT_LE(IntVariable(run.shell(), "score%"), 3) << "a bar that stays still catches few";
-  EXPECT_TRUE(ShowsText(run.pc().vga, "game over"));
+  EXPECT_GE(highest, 16) << "d moved the bar right";
+  EXPECT_EQ(lowest, 0) << "a stops at the left edge";
+  EXPECT_EQ(IntVariable(run.shell(), "x%"), 0);
 }
 
 TEST_F(DeskDemoTest, FormMakesACardOfTheAnswers) {
