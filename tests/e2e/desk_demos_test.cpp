@@ -36,14 +36,15 @@ class DeskDemoTest : public ::testing::Test {
            At(kOpen + 0.5, "move 639 479");
   }
 
-  // Keys one by one, `gap` seconds apart, from `t` on; returns the time after the last.
-  static std::string Keys(double& t, const std::string& keys, double gap) {
-    std::string events;
+  // Opens the file, types the keys one by one from a second later, and quits a second after.
+  std::string OpenAndType(const std::string& fileName, const std::string& keys, double gap) {
+    double t = kOpen + 1;
+    std::string replay = Open(fileName);
     for (char key : keys) {
-      events += At(t, std::string("key ") + key);
+      replay += At(t, std::string("key ") + key);
       t += gap;
     }
-    return events;
+    return replay + At(t + 1, "quit");
   }
 
   static const WindowSlot* Window(const Shell& shell, const std::string& title) {
@@ -175,11 +176,7 @@ TEST_F(DeskDemoTest, SketchDrawsWithTheKeysAndChangesColour) {
 }
 
 TEST_F(DeskDemoTest, SketchClearsItsWindow) {
-  double t = kOpen + 1;
-  std::string replay = Open("sketch.BAS");
-  replay += Keys(t, "dddc", 0.25);
-  replay += At(t + 1, "quit");
-  ShellRun run(drive.Root(), replay);
+  ShellRun run(drive.Root(), OpenAndType("sketch.BAS", "dddc", 0.25));
   ASSERT_EQ(run.Run(), 0);
   const WindowSlot* sketch = Window(run.shell(), "Sketch");
   ASSERT_NE(sketch, nullptr);
@@ -228,11 +225,7 @@ TEST_F(DeskDemoTest, CatchMissesTheBallsWithoutKeys) {
 }
 
 TEST_F(DeskDemoTest, CatchKeepsTheBarOnTheWindow) {
-  double t = kOpen + 1;
-  std::string replay = Open("catch.BAS");
-  replay += Keys(t, "ddaaaaa", 0.3);
-  replay += At(t + 1, "quit");
-  ShellRun run(drive.Root(), replay);
+  ShellRun run(drive.Root(), OpenAndType("catch.BAS", "ddaaaaa", 0.3));
   int lowest = 0;
   int highest = 0;
   run.SetProbe([&](Pc&, Shell& shell) {
