@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <initializer_list>
 #include <set>
 
 #include "platform/devices/speaker.h"
@@ -44,7 +43,7 @@ std::string_view TrimmedRight(std::string_view text) {
 // "print" have forms of their own (below).
 struct VariableTokens {
   std::string_view keyword;
-  std::initializer_list<int> tokens;
+  std::array<int, 6> tokens;  // 0 = no further token
 };
 constexpr std::array kVariableTokens{
     VariableTokens{"if", {2, 4}},
@@ -168,7 +167,9 @@ class ScriptChecker {
     }
     for (const VariableTokens& entry : kVariableTokens) {
       if (entry.keyword != keyword) continue;
-      for (const int k : entry.tokens) CheckName(index, st.Token(k), reported);
+      for (const int k : entry.tokens) {
+        if (k != 0) CheckName(index, st.Token(k), reported);
+      }
     }
     if (keyword == "let") {
       CheckLet(index, st, reported);
