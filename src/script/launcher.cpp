@@ -78,7 +78,7 @@ void LoadScript(Shell& shell, std::string_view path) {
   int read = 0;
   do {
     slot.lines[static_cast<size_t>(StoredLineIndex(read))] = pc.dos.LineInput(kFile);
-    ++read;
+    read = std::min(read + 1, kScriptLines);  // past 60 the count only says "more"
   } while (!pc.dos.Eof(kFile));
   slot.lineCount = static_cast<int16_t>(StoredLineIndex(read));
   pc.dos.Close(kFile);
