@@ -174,9 +174,14 @@ class ScriptChecker {
     if (keyword == "let") {
       CheckLet(index, st, reported);
     } else if (keyword == "print") {
-      if (!HasQuotedText(line, kPrintColumn)) CheckName(index, st.Token(2), reported);
-      const std::string_view what = st.Token(4);  // a window of kind 1 or 2 prints token 4
-      if (what != kDateVariableName && what != kTimeVariableName) CheckName(index, what, reported);
+      // A window of kind 1 or 2 prints token 4, a system variable too; the line may also be
+      // that of a one-word "print time$" in such a window, whose token 4 repeats token 2.
+      const auto notSystem = [](std::string_view name) {
+        return name != kDateVariableName && name != kTimeVariableName;
+      };
+      const std::string_view text = st.Token(2);
+      if (!HasQuotedText(line, kPrintColumn) && notSystem(text)) CheckName(index, text, reported);
+      if (notSystem(st.Token(4))) CheckName(index, st.Token(4), reported);
     } else if (keyword == "goto") {
       if (FindLabelLine(slot_, index, st.Token(2)) == 0) {
         Add(index, "goto " + std::string(st.Token(2)) + ": no other line is exactly " +

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"label_above_and_below", {"goto down", "up", "end", "down", "goto up"}, 0, ""},
         CheckCase{"nested_blocks", {"dim a%", "if a% = 0", "if a% > 1", "end_if", "end_if"}, 0, ""},
         CheckCase{"time_in_a_graphics_window", {"newwin 2,0,0,T", "print 10,20,time$,14"}, 0, ""},
+        CheckCase{"time_alone_in_a_graphics_window", {"newwin 2,0,0,T", "print date$"}, 0, ""},
         CheckCase{"quoted_print_names_nothing", {"print \"cost x% and y$\""}, 0, ""},
         CheckCase{"string_literal_if", {"dim a$", "if a$ = \"yes\"", "end_if"}, 0, ""},
         CheckCase{"sound_from_variables", {"dim f%", "sound f%,0", "sound 440,f%"}, 0, ""},
