@@ -2,6 +2,7 @@
 // statement, the window's open and close, the report and the end, in the order they happened.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,23 @@ TEST(ScriptTrace, RefusedLaunchesSayWhy) {
   EXPECT_NE(lines[0].find("launch C:\\\\system\\boot.BAS"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("  not loaded: no Velm_file marker"), std::string::npos) << lines[1];
   EXPECT_EQ(out.str().find("slot 1"), std::string::npos) << "nothing ran";
+}
+
+TEST(ScriptTrace, ARunTimeErrorEndsTheTraceWithItsReport) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 0,10,10,W", "end"});
+  std::filesystem::remove_all(drive.Root() / "tmp");  // the window's images have nowhere to go
+  testing::ShellRun run(drive.Root(), "");
+  std::ostringstream out;
+  TraceLog log(out, TraceLog::kDefaultLimit);
+  run.shell().trace = &log;
+  EXPECT_EQ(run.Run(), 1);
+  run.shell().trace = nullptr;
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_GE(lines.size(), 2u) << out.str();
+  EXPECT_EQ(lines[lines.size() - 2].substr(12), "slot 1 line  1: newwin 0,10,10,W");
+  EXPECT_EQ(lines.back().substr(12), "end, exit status 1: Path not found");
 }
 
 }  // namespace
