@@ -9,7 +9,7 @@ namespace velm {
 
 struct Shell;
 
-// Events "open" (Part of the window table) and "close". x and y are adjusted in place.
+// The window events "open" and "close". x and y are adjusted in place.
 void HandleWindowEvent(Shell& shell, std::string_view event, int16_t kind, int16_t& x, int16_t& y,
                        int16_t width, int16_t height, std::string_view title);
 // Where a window asked for at (x, y), after the cascade, stands: moved left and up so that it ends
