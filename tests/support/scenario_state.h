@@ -18,11 +18,11 @@ struct Point {
 // sorted by its 8.3 name, seven icons a column. {-1, -1} when the file is not there.
 Point DeskIconPoint(const std::filesystem::path& root, const std::string& fileName);
 
-// The value of an integer variable named `name` in any loaded slot; kNoVariable when
-// none holds it.
+// The value of the integer variable `name` of the first script slot (1 to 5) that declares it;
+// kNoVariable when none does.
 inline constexpr int kNoVariable = -32769;
 int IntVariable(const Shell& shell, const std::string& name);
-// The text of a string variable in any loaded slot; "<none>" when none holds it.
+// The same for a string variable; "<none>" when no slot declares it.
 std::string StrVariable(const Shell& shell, const std::string& name);
 
 // The host file for a DOS path below the root ("\NOTE.TXT"), names compared without letter
