@@ -19,6 +19,7 @@
 //   mode: N                    the screen mode at the end
 //   exit: N                    the exit status (default 0)
 //   pixel: X Y COLOUR          a pixel at the end
+//   took: NAME SECONDS         the integer variable became non-zero that long after the start
 //   diagnostic: TEXT           the one message the example shows on purpose
 //   -->
 // A block without the marker line gets one put in front, as the manual says.
@@ -209,6 +210,22 @@ TEST_P(ManualExample, RunsAndDoesWhatTheTextSays) {
   ShellRun run(drive.Root(), replay);
   ToneLog tones;
   run.pc().speaker.SetSink(&tones);
+  // For "took": when the example's first statement ran, and when the variable became non-zero.
+  std::string timed;
+  for (const Directive& d : example.directives) {
+    if (d.key == "took") timed = FirstWord(d.value, nullptr);
+  }
+  const std::string firstLine = ScriptLines(example.code)[0];
+  double started = -1.0;
+  double set = -1.0;
+  run.SetProbe([&](Pc& pc, Shell& s) {
+    const bool running = s.CurrentSlot > 0 && s.CurrentSlot < kScriptSlots &&
+                         s.scripts[static_cast<size_t>(s.CurrentSlot)].programCounter > 0 &&
+                         s.scripts[static_cast<size_t>(s.CurrentSlot)].lines[0] == firstLine;
+    if (started < 0.0 && running) started = pc.clock.Elapsed();
+    const int value = timed.empty() ? 0 : IntVariable(s, timed);
+    if (set < 0.0 && value != 0 && value != kNoVariable) set = pc.clock.Elapsed();
+  });
   const int status = run.Run();
   run.pc().speaker.SetSink(nullptr);
   const Shell& shell = run.shell();
@@ -254,6 +271,9 @@ TEST_P(ManualExample, RunsAndDoesWhatTheTextSays) {
       int x = 0, y = 0, colour = 0;
       in >> x >> y >> colour;
       EXPECT_EQ(vga.ReadPixel(x, y), colour) << "pixel " << x << ", " << y;
+    } else if (d.key == "took") {
+      ASSERT_GE(set, 0.0) << first << " was never set";
+      EXPECT_NEAR(set - started, std::stod(rest), 0.25) << "seconds until " << first << " was set";
     } else if (d.key == "diagnostic") {
       expectedDiagnostic = d.value;
     } else {
