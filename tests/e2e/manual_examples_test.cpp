@@ -14,6 +14,7 @@
 //   file: PATH TEXT            a file on the drive that holds TEXT
 //   tone: HERTZ                a tone of that frequency sounded
 //   int: NAME VALUE            an integer variable of a loaded script
+//   most: NAME VALUE           an integer variable is at most VALUE
 //   str: NAME TEXT             a string variable of a loaded script
 //   scripts: N                 number of loaded scripts (0 when the example ended)
 //   mode: N                    the screen mode at the end
@@ -258,6 +259,8 @@ TEST_P(ManualExample, RunsAndDoesWhatTheTextSays) {
       EXPECT_GT(tones.Count(std::stod(d.value)), 0) << "no tone of " << d.value << " Hz";
     } else if (d.key == "int") {
       EXPECT_EQ(IntVariable(shell, first), std::stoi(rest)) << first;
+    } else if (d.key == "most") {
+      EXPECT_LE(IntVariable(shell, first), std::stoi(rest)) << first;
     } else if (d.key == "str") {
       EXPECT_EQ(StrVariable(shell, first), rest) << first;
     } else if (d.key == "scripts") {
