@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <type_traits>
 
 #include "platform/decimal_text.h"
 
@@ -15,8 +16,13 @@ namespace {
 template <typename Number>
 bool ParseNumber(const std::string& text, Number& value) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = ReadDouble(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  std::from_chars_result result{};
+  if constexpr (std::is_floating_point_v<Number>) {
+    result = ReadDouble(text.data(), end, value);
+  } else {
+    result = std::from_chars(text.data(), end, value);
+  }
+  return result.ec == std::errc() && result.ptr == end;
 }
 
 bool ValidDate(const std::string& text) {

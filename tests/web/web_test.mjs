@@ -63,10 +63,12 @@ before(async () => {
     pictures[`/native/${name}.png`] = join(shots, `${name}.png`);
   }
   const ask = nativeRun(['15 shot desk.png', '+0.5 click left 45 15', '+2 text Bob',
-                         '+0.5 key Enter', '+2 shot answered.png', '+0 quit', ''].join('\n'),
+                         '+0.5 key Enter', '+2 shot answered.png', '+0.5 key Escape',
+                         '+1 shot closed.png', '+0 quit', ''].join('\n'),
                         { 'ASK.BAS': ASK_BAS });
   pictures['/native/ask-desk.png'] = join(ask, 'desk.png');
   pictures['/native/ask-answered.png'] = join(ask, 'answered.png');
+  pictures['/native/ask-closed.png'] = join(ask, 'closed.png');
   for (const name of ['boot', 'windows', 'hello']) {
     pictures[`/replays/${name}.rep`] = join(REPLAYS, `${name}.rep`);
   }
@@ -247,10 +249,10 @@ describe('desk files dropped onto the page', () => {
     // Removed from the page, the file is gone from the drive and from the browser's storage;
     // its icon stays until the desktop is listed again, and starting it is a run-time error.
     await page.keyboard.press('Escape');
+    await waitForPicture(page, '/native/ask-closed.png');
     await page.$eval('#desk-list button[data-name="ASK.BAS"]', (button) => button.click());
     await waitFor(page, () => !Module.FS.readdir('/velm/desk').includes('ASK.BAS'),
                   'ASK.BAS to leave the drive');
-    await new Promise((done) => setTimeout(done, 500));
     await clickPixel(page, 45, 15);
     await waitFor(page, () => velmPage.stats.status !== null, 'the program to end');
     const end = await page.evaluate(() => ({

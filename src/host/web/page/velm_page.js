@@ -65,12 +65,15 @@ var velmPage = (function () {
   function nextEvent() { return events.shift(); }
 
   // --- the screen ----------------------------------------------------------------------------
+  // A whole number of device pixels for each pixel of the monitor the screen is shown on, so
+  // the pixels stay sharp on high-density displays too.
   function layout() {
     var area = $('area');
-    var scale = Math.max(1, Math.floor(Math.min(area.clientWidth / shown.width,
-                                                 area.clientHeight / shown.height)));
-    canvas.style.width = shown.width * scale + 'px';
-    canvas.style.height = shown.height * scale + 'px';
+    var density = window.devicePixelRatio || 1;
+    var scale = Math.max(1, Math.floor(Math.min(area.clientWidth * density / shown.width,
+                                                 area.clientHeight * density / shown.height)));
+    canvas.style.width = shown.width * scale / density + 'px';
+    canvas.style.height = shown.height * scale / density + 'px';
   }
   window.addEventListener('resize', layout);
 
@@ -387,8 +390,14 @@ var velmPage = (function () {
     });
   }
 
+  function failed(what) {
+    $('status').textContent = 'velm could not start.';
+    showMessage(String(what) + (location.protocol === 'file:'
+      ? ' (browsers load WebAssembly only from a web server)' : ''));
+  }
+
   return {
-    nextEvent: nextEvent, present: present, sleep: sleep, tone: tone, cancel: cancel,
+    failed: failed, nextEvent: nextEvent, present: present, sleep: sleep, tone: tone, cancel: cancel,
     ended: ended, start: start, dropFiles: dropFiles, stats: stats,
     readFile: function (path) { return Array.from(Module.FS.readFile(path)); },
   };
@@ -399,4 +408,5 @@ var Module = {
   print: function (text) { velmPage.stats.output.push(text); console.log(text); },
   printErr: function (text) { velmPage.stats.output.push(text); console.error(text); },
   onRuntimeInitialized: function () { velmPage.start(); },
+  onAbort: function (what) { velmPage.failed(what); },
 };
