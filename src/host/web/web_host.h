@@ -1,7 +1,8 @@
 #pragma once
 // The web page's side of the emulated PC. The program's polls and waits take the page's queued
 // input, present a frame when one is due and give the browser its turns: a busy program yields
-// briefly every few milliseconds, an idle one sleeps until the next retrace or an input event.
+// briefly every few milliseconds, an idle one sleeps (to the next retrace at first, then a clock
+// tick at a time) until input comes.
 // The program's stack survives each turn through Asyncify, so the shell runs unchanged.
 
 #include <array>
