@@ -258,12 +258,12 @@ describe('desk files dropped onto the page', () => {
     const end = await page.evaluate(() => ({
       status: velmPage.stats.status,
       restart: document.getElementById('restart').classList.contains('ended'),
-      width: document.getElementById('screen').width,
+      size: [document.getElementById('screen').width, document.getElementById('screen').height],
       output: velmPage.stats.output.join('\n'),
     }));
     assert.equal(end.status, 1);
     assert.ok(end.restart, 'the page offers a restart');
-    assert.equal(end.width, 640);
+    assert.deepEqual(end.size, [640, 400], 'the report is on the text screen');
     assert.match(end.output, /File not found/);
 
     // Restart: the shipped desk again, without the removed file.
