@@ -68,7 +68,7 @@ int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int stat
   return status;
 }
 
-int RunProgram(Shell& shell, std::ostream& terminal) {
+int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors) {
   int status = 0;
   std::string hostReport;
   try {
@@ -78,10 +78,12 @@ int RunProgram(Shell& shell, std::ostream& terminal) {
     hostReport = end.report;
   } catch (const DosError& error) {
     status = kRunTimeErrorStatus;
+    // The text screen keeps the DOS report as it is; the terminal learns what to fix.
     ShowRunTimeError(shell.pc, error.what());
+    hostReport = "velm: " + error.Report();
   }
   WriteTextScreen(shell.pc.vga, terminal);
-  if (!hostReport.empty()) std::cerr << hostReport << '\n';
+  if (!hostReport.empty()) errors << hostReport << '\n';
   return status;
 }
 

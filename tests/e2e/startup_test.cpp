@@ -162,6 +162,50 @@ INSTANTIATE_TEST_SUITE_P(
                        "Bad file format"}),
     [](const ::testing::TestParamInfo<StartupFailure>& failure) { return failure.param.name; });
 
+struct ReportedFailure {
+  const char* name;
+  std::function<void(FixtureDrive&)> spoil;
+  const char* screen;    // the DOS report, exactly as the text screen shows it
+  const char* terminal;  // the line on the host terminal
+};
+
+class ReportedFailureTest : public ::testing::TestWithParam<ReportedFailure> {};
+
+TEST_P(ReportedFailureTest, TheTerminalLineSaysWhatWasBeingDoneAndWithWhichPath) {
+  FixtureDrive drive;
+  drive.WriteStandard();
+  GetParam().spoil(drive);
+  ShellRun run(drive.Root(), "14 key Escape\n");
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.pc().vga.Mode(), 0);
+  std::string row = run.pc().vga.TextRow(1);
+  row.erase(row.find_last_not_of(' ') + 1);
+  EXPECT_EQ(row, GetParam().screen);
+  EXPECT_EQ(run.HostErrors(), std::string(GetParam().terminal) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, ReportedFailureTest,
+    ::testing::Values(
+        ReportedFailure{"WallpaperInAMissingFolder",
+                        [](FixtureDrive& d) {
+                          d.WriteConfig({"12", "velm", "1", "walls\\walpaper.bmp", "file.ico", "0",
+                                         "5", "program.ico", "", ""});
+                        },
+                        "Path not found",
+                        "velm: opening C:\\gfx\\walls\\walpaper.bmp: Path not found"},
+        ReportedFailure{"EmptyPictureName",
+                        [](FixtureDrive& d) {
+                          d.WriteConfig({"12", "velm", "1", "", "file.ico", "0", "5",
+                                         "program.ico", "", ""});
+                        },
+                        "Bad file name", "velm: opening C:\\gfx\\: Bad file name"},
+        ReportedFailure{"NoBootScript", [](FixtureDrive& d) { d.Remove("system/boot.BAS"); },
+                        "File not found", "velm: opening C:\\system\\boot.BAS: File not found"},
+        ReportedFailure{"NoTmpFolderAtShutdown", [](FixtureDrive& d) { d.Remove("tmp"); },
+                        "Path not found", "velm: deleting C:\\tmp\\*.*: Path not found"}),
+    [](const ::testing::TestParamInfo<ReportedFailure>& failure) { return failure.param.name; });
+
 TEST(StartupNoMouse, MessageStaysUntilAKeyThenTheProgramEnds) {
   FixtureDrive drive;
   drive.WriteStandard();

@@ -129,7 +129,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   SdlHost host(screen, sdlSink.get(), recorder.get(), options.passRate);
   pc.host = &host;
   Shell shell(pc);
-  const int status = RunProgram(shell, std::cout);
+  const int status = RunProgram(shell, std::cout, std::cerr);
   pc.host = nullptr;
   if (recorder) recorder->Quit(pc.clock.Elapsed());
   pc.speaker.SetSink(nullptr);
