@@ -279,6 +279,24 @@ TEST_F(PictureReaderTest, IconCountsAreHeldToTheDirectoryTheFileHolds) {
   EXPECT_TRUE(Untouched());
 }
 
+TEST_F(PictureReaderTest, AnIconEntryWhoseOffsetIsZeroNamesNoImage) {
+  Mode(12);
+  std::string file = MakeIco(
+      {{4, 2, 4, [](int, int) { return 3; }}, {4, 2, 4, [](int, int) { return 5; }}});
+  // Entry 1 names offset 0. Read there, the file's own start would be a 4-bit image 2 pixels
+  // wide and 4 rows high (entry 1's colour count 8, its size word 4) drawn from image 1's rows.
+  file[6 + 2] = 8;
+  file.replace(6 + 8, 4, std::string("\x04\x00\x00\x00", 4));
+  file.replace(6 + 12, 4, std::string(4, '\0'));
+  WriteFile("zero.ico", file);
+  Draw(0, 0, "zero.ico");
+  EXPECT_EQ(pc_.vga.ReadPixel(0, 0), 5) << "entry 2 is still drawn";
+  EXPECT_EQ(pc_.vga.ReadPixel(3, 1), 5);
+  EXPECT_EQ(pc_.vga.ReadPixel(0, 2), background_);
+  EXPECT_EQ(pc_.vga.ReadPixel(1, 3), background_);
+  EXPECT_EQ(Drawn(), 8);
+}
+
 TEST_F(PictureReaderTest, PicturesPartlyOffTheScreenDrawTheirVisiblePart) {
   auto value = [](int p, int row) { return 1 + (p + 3 * row) % 8; };
   WriteFile("edge.bmp", MakeBmp(9, 7, 4, value));
