@@ -188,6 +188,16 @@ TEST_F(PictureReaderTest, MissingAndEmptyFilesDrawNothingAndAreNotLeftBehind) {
   EXPECT_FALSE(Exists("EMPTY.BMP"));
 }
 
+TEST_F(PictureReaderTest, DeviceNamesDrawNothingAndLeaveNoFile) {
+  Mode(12);
+  for (const char* name : {"NUL", "PRN.BMP", "COM1.ICO", "LPT2:", "CON", "AUX.BMP"}) {
+    Draw(0, 0, name);
+    EXPECT_FALSE(pc_.dos.IsOpen(255)) << name;
+  }
+  EXPECT_TRUE(Untouched());
+  EXPECT_TRUE(std::filesystem::is_empty(Folder()));
+}
+
 TEST_F(PictureReaderTest, FilesThatAreNeitherBitmapNorIconDrawNothing) {
   Mode(12);
   std::string file = MakeIco({{8, 2, 4, [](int, int) { return 1; }}});

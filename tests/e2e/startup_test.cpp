@@ -202,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "Bad file name", "velm: opening C:\\gfx\\: Bad file name"},
         ReportedFailure{"NoBootScript", [](FixtureDrive& d) { d.Remove("system/boot.BAS"); },
                         "File not found", "velm: opening C:\\system\\boot.BAS: File not found"},
+        ReportedFailure{"SplashNotAnImageFile",
+                        [](FixtureDrive& d) { d.Write("gfx/velm.bsv", "hello"); },
+                        "Bad file format", "velm: loading C:\\gfx\\velm.bsv: Bad file format"},
         ReportedFailure{"NoTmpFolderAtShutdown", [](FixtureDrive& d) { d.Remove("tmp"); },
                         "Path not found", "velm: deleting C:\\tmp\\*.*: Path not found"}),
     [](const ::testing::TestParamInfo<ReportedFailure>& failure) { return failure.param.name; });

@@ -240,6 +240,17 @@ TEST_F(TextViewerTest, AFileThatIsGoneShowsTheDosMessage) {
   EXPECT_FALSE(Exists("VELM/desk/GONE.TXT"));
 }
 
+TEST_F(TextViewerTest, DeviceNamesShowWhatTheDeviceGivesAndMakeNoFile) {
+  View(Entry("NUL", ""), {});
+  EXPECT_EQ(Last()[3], "file : C:\\VELM\\desk\\NUL.");
+  EXPECT_EQ(Last()[5], "") << "NUL reads as an empty file";
+  View(Entry("COM1", "TXT"), {});
+  EXPECT_EQ(Last()[5], "Device timeout") << "nothing is attached to the serial port";
+  View(Entry("PRN", "BAS"), {});
+  EXPECT_EQ(Last()[5], "");
+  EXPECT_TRUE(std::filesystem::is_empty(Folder() / "VELM" / "desk"));
+}
+
 TEST_F(TextViewerTest, AnEntryWithoutExtensionNamesTheFileWithADot) {
   WriteLines("NOEXT", {"plain"});
   View(Entry("NOEXT", ""), {});
