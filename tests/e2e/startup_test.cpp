@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "shell/startup.h"
 #include "support/fixture_drive.h"
 
 namespace velm::testing {
@@ -122,6 +123,19 @@ TEST_F(StartupTest, EscapeTypedDuringStartUpEndsTheShellAtOnce) {
   EXPECT_LT(endedAt, 1.5 + 15 * 0.34 + 2.1 + 0.5);
   EXPECT_GT(endedAt, 1.5 + 15 * 0.3);
   EXPECT_EQ(run.pc().vga.Mode(), 0);
+}
+
+TEST(StartupConfiguration, AHugeLineIsHeldToTheLineLimitAndTheLinesAfterItKeepTheirNumbers) {
+  FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteConfig({"12", std::string(5'000'000, 'v'), "0", "w.bmp", "f.ico", "0", "5", "p.ico",
+                     "", ""});
+  ShellRun run(drive.Root(), "");
+  ReadConfiguration(run.shell());
+  EXPECT_EQ(run.shell().configCount, 10);
+  EXPECT_EQ(run.shell().ConfigLines[2], std::string(Dos::kMaxLineLength, 'v'));
+  EXPECT_EQ(run.shell().ConfigLines[3], "0");
+  EXPECT_EQ(run.shell().ConfigLines[8], "p.ico");
 }
 
 struct StartupFailure {
