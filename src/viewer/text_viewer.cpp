@@ -23,8 +23,8 @@ constexpr int kFirstTextRow = 5;
 constexpr int kHelpRow = 28;
 constexpr int16_t kLastTop = 20;
 constexpr size_t kRowBlanks = 56;
-constexpr int kColumns = 80;   // a text row of the screen
-constexpr int kTabStop = 8;    // the console's tab stops
+constexpr int kColumns = 80;  // a text row of the screen
+constexpr int kTabStop = 8;   // the console's tab stops
 // What the viewer reads of a file at most: its 61 lines each as long as the DOS layer reads a
 // line. Every file with lines of a real length reads as it would whole; a file of one huge
 // line, or none, costs no more than this.

@@ -291,8 +291,8 @@ TEST_F(PictureReaderTest, IconCountsAreHeldToTheDirectoryTheFileHolds) {
 
 TEST_F(PictureReaderTest, AnIconEntryWhoseOffsetIsZeroNamesNoImage) {
   Mode(12);
-  std::string file = MakeIco(
-      {{4, 2, 4, [](int, int) { return 3; }}, {4, 2, 4, [](int, int) { return 5; }}});
+  std::string file =
+      MakeIco({{4, 2, 4, [](int, int) { return 3; }}, {4, 2, 4, [](int, int) { return 5; }}});
   // Entry 1 names offset 0. Read there, the file's own start would be a 4-bit image 2 pixels
   // wide and 4 rows high (entry 1's colour count 8, its size word 4) drawn from image 1's rows.
   file[6 + 2] = 8;

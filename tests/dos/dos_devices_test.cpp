@@ -67,14 +67,22 @@ struct DeviceCase {
 };
 
 const DeviceCase kDevicePaths[] = {
-    {"NUL", DosDeviceKind::Null},          {"nul.txt", DosDeviceKind::Null},
-    {"C:\\DESK\\NUL", DosDeviceKind::Null}, {"\\desk\\Nul.Bas", DosDeviceKind::Null},
-    {"CON", DosDeviceKind::Console},       {"desk\\con.x", DosDeviceKind::Console},
-    {"PRN", DosDeviceKind::Printer},       {"PRN:", DosDeviceKind::Printer},
-    {"LPT1", DosDeviceKind::Printer},      {"lpt2.doc", DosDeviceKind::Printer},
-    {"C:LPT3", DosDeviceKind::Printer},    {"AUX", DosDeviceKind::Serial},
-    {"COM1", DosDeviceKind::Serial},       {"com2.txt", DosDeviceKind::Serial},
-    {"C:\\DESK\\COM3:", DosDeviceKind::Serial}, {"COM4", DosDeviceKind::Serial},
+    {"NUL", DosDeviceKind::Null},
+    {"nul.txt", DosDeviceKind::Null},
+    {"C:\\DESK\\NUL", DosDeviceKind::Null},
+    {"\\desk\\Nul.Bas", DosDeviceKind::Null},
+    {"CON", DosDeviceKind::Console},
+    {"desk\\con.x", DosDeviceKind::Console},
+    {"PRN", DosDeviceKind::Printer},
+    {"PRN:", DosDeviceKind::Printer},
+    {"LPT1", DosDeviceKind::Printer},
+    {"lpt2.doc", DosDeviceKind::Printer},
+    {"C:LPT3", DosDeviceKind::Printer},
+    {"AUX", DosDeviceKind::Serial},
+    {"COM1", DosDeviceKind::Serial},
+    {"com2.txt", DosDeviceKind::Serial},
+    {"C:\\DESK\\COM3:", DosDeviceKind::Serial},
+    {"COM4", DosDeviceKind::Serial},
 };
 
 TEST_F(DosDevices, ReservedNamesAreDevicesInEveryFolderWithAnyExtension) {

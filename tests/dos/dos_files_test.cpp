@@ -247,7 +247,10 @@ TEST_F(DosFiles, LinesAreHeldTo32767CharactersAndTheRestOfTheLineIsDropped) {
   EXPECT_EQ(ReadLines((longer + "\r\nnext").c_str()), (Lines{std::string(limit, 'b'), "next"}));
   EXPECT_EQ(ReadLines((huge + "\nnext\n").c_str()), (Lines{std::string(limit, 'c'), "next"}));
   EXPECT_EQ(ReadLines(huge.c_str()), (Lines{std::string(limit, 'c')}));
-  EXPECT_EQ(ReadLines((longer + "\x1a" "after").c_str()), (Lines{std::string(limit, 'b')}));
+  EXPECT_EQ(ReadLines((longer + "\x1a"
+                                "after")
+                          .c_str()),
+            (Lines{std::string(limit, 'b')}));
   EXPECT_EQ(ReadItems((longer + ",next").c_str()), (Lines{std::string(limit, 'b'), "next"}));
   EXPECT_EQ(ReadItems(("\"" + longer + "\",next").c_str()),
             (Lines{std::string(limit, 'b'), "next"}));

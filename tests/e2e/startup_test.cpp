@@ -1,9 +1,10 @@
 // The whole start-up on a fixture drive, headless.
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "shell/startup.h"
 #include "support/fixture_drive.h"
 
 namespace velm::testing {
@@ -128,8 +129,8 @@ TEST_F(StartupTest, EscapeTypedDuringStartUpEndsTheShellAtOnce) {
 TEST(StartupConfiguration, AHugeLineIsHeldToTheLineLimitAndTheLinesAfterItKeepTheirNumbers) {
   FixtureDrive drive;
   drive.WriteStandard();
-  drive.WriteConfig({"12", std::string(5'000'000, 'v'), "0", "w.bmp", "f.ico", "0", "5", "p.ico",
-                     "", ""});
+  drive.WriteConfig(
+      {"12", std::string(5'000'000, 'v'), "0", "w.bmp", "f.ico", "0", "5", "p.ico", "", ""});
   ShellRun run(drive.Root(), "");
   ReadConfiguration(run.shell());
   EXPECT_EQ(run.shell().configCount, 10);
@@ -208,12 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "Path not found",
                         "velm: opening C:\\gfx\\walls\\walpaper.bmp: Path not found"},
-        ReportedFailure{"EmptyPictureName",
-                        [](FixtureDrive& d) {
-                          d.WriteConfig({"12", "velm", "1", "", "file.ico", "0", "5",
-                                         "program.ico", "", ""});
-                        },
-                        "Bad file name", "velm: opening C:\\gfx\\: Bad file name"},
+        ReportedFailure{
+            "EmptyPictureName",
+            [](FixtureDrive& d) {
+              d.WriteConfig({"12", "velm", "1", "", "file.ico", "0", "5", "program.ico", "", ""});
+            },
+            "Bad file name", "velm: opening C:\\gfx\\: Bad file name"},
         ReportedFailure{"NoBootScript", [](FixtureDrive& d) { d.Remove("system/boot.BAS"); },
                         "File not found", "velm: opening C:\\system\\boot.BAS: File not found"},
         ReportedFailure{"SplashNotAnImageFile",

@@ -279,7 +279,7 @@ std::optional<std::string> Dos::CurrentDirectory(int drive) const {
 }
 
 void Dos::ChangeDirectory(std::string_view path) {
-  WithContext("changing to", [&] { return ShownPath(path); }, [&] {
+  WithContext("changing to", ShownPath(path), [&] {
     const Resolved target = impl_->Resolve(path);
     if (!target.exists || !target.directory) ThrowDos("Path not found");
     // Function 47h has room for 63 characters; DOS refuses a deeper current directory.
@@ -321,7 +321,8 @@ std::string Dos::ShownPath(std::string_view path) const {
     }
     parts.emplace_back(part);
   }
-  std::string out = std::string(1, static_cast<char>('A' + drive)) + ":\\" + impl_->JoinParts(parts);
+  std::string out =
+      std::string(1, static_cast<char>('A' + drive)) + ":\\" + impl_->JoinParts(parts);
   const std::string_view given = TrimBlanks(path);
   if (!parts.empty() && !given.empty() && IsSeparator(given.back())) out += '\\';
   return out;
@@ -342,7 +343,7 @@ fs::path Dos::HostPath(std::string_view path, bool mustExist) const {
 }
 
 std::vector<DosEntry> Dos::List(std::string_view folderPath, std::string_view mask) const {
-  return WithContext("listing", [&] { return ShownPath(folderPath); },
+  return WithContext("listing", ShownPath(folderPath),
                      [&] { return ListFolder(folderPath, mask); });
 }
 
@@ -386,7 +387,7 @@ int Dos::Impl::OpenForWriting(const Resolved& target, int flags) const {
 }
 
 std::vector<uint8_t> Dos::ReadFile(std::string_view path) const {
-  return WithContext("reading", [&] { return ShownPath(path); }, [&] { return ReadHostFile(path); });
+  return WithContext("reading", ShownPath(path), [&] { return ReadHostFile(path); });
 }
 
 std::vector<uint8_t> Dos::ReadHostFile(std::string_view path) const {
@@ -430,7 +431,7 @@ void Dos::AppendFile(std::string_view path, std::string_view bytes) {
 }
 
 void Dos::WriteWholeFile(std::string_view path, std::string_view bytes, int flags) {
-  WithContext("writing", [&] { return ShownPath(path); }, [&] {
+  WithContext("writing", ShownPath(path), [&] {
     if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
       impl_->WriteDevice(device->kind, bytes);
       return;
@@ -455,8 +456,7 @@ bool Dos::Exists(std::string_view path) const {
 // --- delete ----------------------------------------------------------------------------------
 
 int Dos::DeleteFiles(std::string_view pattern) {
-  return WithContext("deleting", [&] { return ShownPath(pattern); },
-                     [&] { return DeleteMatching(pattern); });
+  return WithContext("deleting", ShownPath(pattern), [&] { return DeleteMatching(pattern); });
 }
 
 int Dos::DeleteMatching(std::string_view pattern) {

@@ -25,14 +25,13 @@ namespace velm {
 void WriteAll(int fd, std::string_view bytes);
 [[noreturn]] void ThrowDos(const char* message);
 
-// Runs body; a DosError leaving it learns what was being done and with which path (pathOf is
-// only called then).
-template <typename PathOf, typename Body>
-decltype(auto) WithContext(std::string_view action, PathOf&& pathOf, Body&& body) {
+// Runs body; a DosError leaving it learns what was being done and with which path.
+template <typename Body>
+decltype(auto) WithContext(std::string_view action, std::string_view path, Body&& body) {
   try {
     return body();
   } catch (DosError& error) {
-    error.SetContext(action, pathOf());
+    error.SetContext(action, path);
     throw;
   }
 }
