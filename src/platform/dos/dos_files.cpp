@@ -245,7 +245,7 @@ void Dos::OpenBinary(int number, std::string_view path) {
 }
 
 void Dos::Close(int number) {
-  WithContext("closing", impl_->NumberPath(number), [&] {
+  impl_->WithFile("closing", number, [&] {
     if (number < 1 || number > kMaxFiles) ThrowDos("Bad file number");
     std::unique_ptr<OpenFile>& slot = impl_->files[static_cast<size_t>(number)];
     if (!slot) return;  // closing a number that is not open is no error
@@ -269,7 +269,7 @@ void Dos::CloseAll() {
 }
 
 LinePiece Dos::ReadLinePiece(int number, size_t keep, size_t pass) {
-  return WithContext("reading", impl_->NumberPath(number), [&] {
+  return impl_->WithFile("reading", number, [&] {
     OpenFile& file = impl_->File(number);
     RequireMode(file.mode == FileMode::Input);
     if (file.Peek() < 0) ThrowDos("Input past end of file");
@@ -307,7 +307,7 @@ std::string Dos::LineInput(int number) {
 }
 
 std::string Dos::InputItem(int number) {
-  return WithContext("reading", impl_->NumberPath(number), [&] {
+  return impl_->WithFile("reading", number, [&] {
     OpenFile& file = impl_->File(number);
     RequireMode(file.mode == FileMode::Input);
     if (file.Peek() < 0) ThrowDos("Input past end of file");
@@ -338,7 +338,7 @@ std::string Dos::InputItem(int number) {
 }
 
 bool Dos::Eof(int number) const {
-  return WithContext("reading", impl_->NumberPath(number), [&] {
+  return impl_->WithFile("reading", number, [&] {
     OpenFile& file = impl_->File(number);
     switch (file.mode) {
       case FileMode::Input:
@@ -360,7 +360,7 @@ void Dos::WriteLine(int number, std::string_view text) {
 }
 
 void Dos::Write(int number, std::string_view text) {
-  WithContext("writing", impl_->NumberPath(number), [&] {
+  impl_->WithFile("writing", number, [&] {
     OpenFile& file = impl_->File(number);
     RequireMode(IsWriter(file.mode));
     file.Put(text);
@@ -368,7 +368,7 @@ void Dos::Write(int number, std::string_view text) {
 }
 
 int64_t Dos::Length(int number) const {
-  return WithContext("reading", impl_->NumberPath(number), [&] {
+  return impl_->WithFile("reading", number, [&] {
     const OpenFile& file = impl_->File(number);
     if (file.device) return int64_t{0};
     struct stat info {};
@@ -392,7 +392,7 @@ int64_t Dos::Position(int number) const {
 }
 
 void Dos::Seek(int number, int64_t position) {
-  WithContext("positioning", impl_->NumberPath(number), [&] {
+  impl_->WithFile("positioning", number, [&] {
     OpenFile& file = impl_->File(number);
     RequireMode(file.mode == FileMode::Binary);
     if (position < 1) ThrowDos("Bad record number");
@@ -401,7 +401,7 @@ void Dos::Seek(int number, int64_t position) {
 }
 
 std::string Dos::ReadBytes(int number, size_t count) {
-  return WithContext("reading", impl_->NumberPath(number), [&] {
+  return impl_->WithFile("reading", number, [&] {
     OpenFile& file = impl_->File(number);
     RequireMode(file.mode == FileMode::Binary);
     std::string bytes;
@@ -433,7 +433,7 @@ std::string Dos::ReadBytes(int number, size_t count) {
 }
 
 void Dos::WriteBytes(int number, std::string_view bytes) {
-  WithContext("writing", impl_->NumberPath(number), [&] {
+  impl_->WithFile("writing", number, [&] {
     OpenFile& file = impl_->File(number);
     RequireMode(file.mode == FileMode::Binary);
     if (!file.writable) ThrowDos("Permission denied");

@@ -118,6 +118,17 @@ struct Dos::Impl {
   OpenFile& File(int number) const;  // throws "Bad file number"
   // The file's path for reports, "file number N" when it is not open.
   std::string NumberPath(int number) const;
+  // Runs body on a numbered file; a DosError leaving it learns the action and the file's path
+  // (worked out only then: line reads are many).
+  template <typename Body>
+  decltype(auto) WithFile(std::string_view action, int number, Body&& body) const {
+    try {
+      return body();
+    } catch (DosError& error) {
+      error.SetContext(action, NumberPath(number));
+      throw;
+    }
+  }
   void CheckNumberFree(int number) const;
   // Throws "File already open" when the file is open for writing, or (when `writing`) open at
   // all, under any number.
