@@ -84,11 +84,11 @@ TEST_F(DesktopViewerTest, RightPressOnAnIconShowsTheFileAndEscapeGivesTheDesktop
 }
 
 TEST_F(DesktopViewerTest, AGigabyteFileWithoutLineEndsOpensAtOnceAndTheDesktopComesBack) {
-  // Sorted after the shipped five: the sixth icon, at (30, 300).
+  // Sorted after the shipped seven: the eighth icon, first of the second column at (150, 0).
   const fs::path big = drive.Root() / "desk" / "zzbig.txt";
   std::ofstream(big, std::ios::binary).close();
   fs::resize_file(big, uintmax_t{1} << 30);
-  ShellRun run(drive.Root(), "14 click right 40 310\n14.5 key Escape\n15 quit\n");
+  ShellRun run(drive.Root(), "14 click right 160 10\n14.5 key Escape\n15 quit\n");
   std::vector<std::string> shown;
   std::vector<uint8_t> before;
   run.SetProbe([&](Pc& pc, Shell&) {
@@ -103,7 +103,7 @@ TEST_F(DesktopViewerTest, AGigabyteFileWithoutLineEndsOpensAtOnceAndTheDesktopCo
   EXPECT_EQ(shown[2], "file : C:\\\\desk\\ZZBIG.TXT");
   for (int r = 5; r <= 25; ++r) EXPECT_EQ(shown[static_cast<size_t>(r - 1)], "") << "row " << r;
   EXPECT_EQ(shown[27], "arrows keys up/down scroll text       escape key to quit");
-  EXPECT_EQ(run.shell().deskCount, 6);
+  EXPECT_EQ(run.shell().deskCount, 8);
   // The desktop is back: rows away from where the pointer was and is, pixel for pixel.
   const std::vector<uint8_t>& after = run.pc().vga.Pixels();
   ASSERT_EQ(before.size(), after.size());
