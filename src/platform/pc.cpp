@@ -20,6 +20,8 @@ Clock MakeClock(const PcOptions& options) {
   return Clock::Real(options.startSeconds);
 }
 
+constexpr char kEscapeKey[] = "\x1b";
+
 // Vertical retrace: the last part of every refresh.
 constexpr double kRetraceSeconds = 0.0007;
 
@@ -90,12 +92,29 @@ void Pc::SleepSeconds(double seconds) {
 
 void Pc::Beep() { speaker.Beep(clock.Elapsed()); }
 
+void Pc::WaitForSound(double deadline) {
+  for (;;) {
+    if (keyboard.Holds(kEscapeKey)) {
+      speaker.Stop(clock.Elapsed());
+      return;
+    }
+    if (clock.Elapsed() >= deadline) return;
+    // Not breaking on any key: one typed earlier may wait in the buffer. The host returns after
+    // each event it delivers, so the Escape is seen at once.
+    if (host != nullptr) {
+      host->Wait(*this, deadline, false);
+    } else {
+      WaitUntil(deadline, false);
+    }
+  }
+}
+
 void Pc::PlayTone(double frequency, double ticks) {
-  WaitUntil(speaker.PlayTone(clock.Elapsed(), frequency, ticks), false);
+  WaitForSound(speaker.PlayTone(clock.Elapsed(), frequency, ticks));
 }
 
 void Pc::PlayMusic(std::string_view text) {
-  WaitUntil(speaker.PlayMusic(clock.Elapsed(), text), false);
+  WaitForSound(speaker.PlayMusic(clock.Elapsed(), text));
 }
 
 void Pc::TypeKey(const std::string& key) {
