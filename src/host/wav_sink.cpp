@@ -38,13 +38,13 @@ std::array<char, kHeaderBytes> Header(uint64_t samples) {
   PutLe(h, 4, 36 + dataBytes, 4);
   tag(8, "WAVE");
   tag(12, "fmt ");
-  PutLe(h, 16, 16, 4);                           // format chunk size
-  PutLe(h, 20, 1, 2);                            // PCM
-  PutLe(h, 22, 1, 2);                            // mono
-  PutLe(h, 24, WavSink::kSampleRate, 4);         // samples per second
-  PutLe(h, 28, WavSink::kSampleRate * 2, 4);     // bytes per second
-  PutLe(h, 32, 2, 2);                            // bytes per frame
-  PutLe(h, 34, 16, 2);                           // bits per sample
+  PutLe(h, 16, 16, 4);                        // format chunk size
+  PutLe(h, 20, 1, 2);                         // PCM
+  PutLe(h, 22, 1, 2);                         // mono
+  PutLe(h, 24, WavSink::kSampleRate, 4);      // samples per second
+  PutLe(h, 28, WavSink::kSampleRate * 2, 4);  // bytes per second
+  PutLe(h, 32, 2, 2);                         // bytes per frame
+  PutLe(h, 34, 16, 2);                        // bits per sample
   tag(36, "data");
   PutLe(h, 40, dataBytes, 4);
   return h;

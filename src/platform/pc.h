@@ -23,8 +23,8 @@ struct PcOptions {
   double startSeconds = -1.0;  // seconds past midnight; < 0: virtual 12:00:00, real: host time
   CalendarDate date{};         // virtual clock only
   bool mouseInstalled = true;
-  std::string comspec;         // COMSPEC of the emulated environment ("" = "\COMMAND.COM")
-  std::string dosEmulator;     // host command that runs DOS executables ("" = none installed)
+  std::string comspec;      // COMSPEC of the emulated environment ("" = "\COMMAND.COM")
+  std::string dosEmulator;  // host command that runs DOS executables ("" = none installed)
 };
 
 struct Pc {
@@ -56,7 +56,7 @@ struct Pc {
   float TimerSeconds();
   std::string ReadKey();  // never waits
   MouseReading MouseStatus();
-  void WaitRetrace();     // returns once bit 3 of port 3DAh is set
+  void WaitRetrace();  // returns once bit 3 of port 3DAh is set
   uint8_t InPort(uint16_t port);
   void OutPort(uint16_t port, uint8_t value);
   // n seconds or until a key (which stays in the buffer); 0 waits for a key.

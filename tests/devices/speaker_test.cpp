@@ -118,11 +118,11 @@ TEST_P(DottedTest, EachDotLengthensByHalf) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, DottedTest,
                          ::testing::Values(DottedCase{"C", 0.5}, DottedCase{"C.", 0.75},
-                                         DottedCase{"C..", 1.125}, DottedCase{"C8", 0.25},
-                                         DottedCase{"C8.", 0.375}, DottedCase{"C1", 2.0},
-                                         DottedCase{"L16 C", 0.125}, DottedCase{"T60 C", 1.0},
-                                         DottedCase{"N25.", 0.75}, DottedCase{"C0", 0.5},
-                                         DottedCase{"T255 L64 C", 240.0 / (255 * 64)}));
+                                           DottedCase{"C..", 1.125}, DottedCase{"C8", 0.25},
+                                           DottedCase{"C8.", 0.375}, DottedCase{"C1", 2.0},
+                                           DottedCase{"L16 C", 0.125}, DottedCase{"T60 C", 1.0},
+                                           DottedCase{"N25.", 0.75}, DottedCase{"C0", 0.5},
+                                           DottedCase{"T255 L64 C", 240.0 / (255 * 64)}));
 
 TEST_F(SpeakerWavTest, PausesAreSilentForTheirWholeLength) {
   speaker_.PlayMusic(0.0, "ML C P4 C P8. C");
@@ -256,7 +256,7 @@ class SpeakerTimelineTest : public ::testing::Test {
 TEST_F(SpeakerTimelineTest, ForegroundMusicReturnsWhenItsLastNoteStarts) {
   EXPECT_NEAR(speaker_.PlayMusic(10.0, "CDE"), 11.0, 1e-9);
   EXPECT_NEAR(speaker_.BusyUntil(), 11.5, 1e-9);  // incl. the last note's pause
-  ASSERT_EQ(sink_.tones.size(), 6u);                         // three tones, three pauses
+  ASSERT_EQ(sink_.tones.size(), 6u);              // three tones, three pauses
   EXPECT_EQ(sink_.tones[0].start, 10.0);
   EXPECT_EQ(sink_.tones[0].frequency, 1047.0);
   EXPECT_EQ(sink_.tones[1].frequency, 0.0);
@@ -304,7 +304,7 @@ TEST_F(SpeakerTimelineTest, AFullQueueHoldsTheCallerUntilNotesHaveFinished) {
 }
 
 TEST_F(SpeakerTimelineTest, BackgroundToneReturnsAtOnceForegroundToneWaits) {
-  EXPECT_EQ(speaker_.PlayTone(0.0, 440.0, 18.2), 0.0);  // started: the caller goes on
+  EXPECT_EQ(speaker_.PlayTone(0.0, 440.0, 18.2), 0.0);          // started: the caller goes on
   EXPECT_NEAR(speaker_.PlayTone(0.5, 440.0, 18.2), 1.0, 1e-9);  // waits for the one before
   speaker_.PlayMusic(1.0, "MB");
   EXPECT_EQ(speaker_.PlayTone(1.0, 440.0, 18.2), 1.0);
@@ -411,10 +411,11 @@ TEST_P(RefusedToneTest, IsSkipped) {
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, RefusedToneTest,
-    ::testing::Values(RefusedTone{36.0, 10.0}, RefusedTone{-440.0, 10.0}, RefusedTone{32768.0, 10.0},
-                    RefusedTone{440.0, -1.0}, RefusedTone{440.0, 65536.0},
-                    RefusedTone{std::nan(""), 10.0}, RefusedTone{440.0, std::nan("")},
-                    RefusedTone{440.0, std::numeric_limits<double>::infinity()}));
+    ::testing::Values(RefusedTone{36.0, 10.0}, RefusedTone{-440.0, 10.0},
+                      RefusedTone{32768.0, 10.0}, RefusedTone{440.0, -1.0},
+                      RefusedTone{440.0, 65536.0}, RefusedTone{std::nan(""), 10.0},
+                      RefusedTone{440.0, std::nan("")},
+                      RefusedTone{440.0, std::numeric_limits<double>::infinity()}));
 
 TEST_F(SpeakerTimelineTest, RangeEndsAreAccepted) {
   speaker_.PlayTone(0.0, 37.0, 1.0);
@@ -448,22 +449,22 @@ TEST_P(BadMusicTest, SkipsTheOffendingCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Music, BadMusicTest,
-    ::testing::Values(BadMusic{"", {}, 4, 4, 120}, BadMusic{"Z C", {1047}, 4, 4, 120},
-                    BadMusic{"O9 A", {1760}, 4, 4, 120}, BadMusic{"O A", {1760}, 4, 4, 120},
-                    BadMusic{"B# C", {1047}, 4, 4, 120}, BadMusic{"E# F- C- G", {1568}, 4, 4, 120},
-                    BadMusic{"C65 D", {1175}, 4, 4, 120}, BadMusic{"L0 L65 L", {}, 4, 4, 120},
-                    BadMusic{"T31 T256 T300 T", {}, 4, 4, 120}, BadMusic{"N85 N", {}, 4, 4, 120},
-                    BadMusic{"P0 P65 P C", {1047}, 4, 4, 120}, BadMusic{"MX C", {1047}, 4, 4, 120},
-                    BadMusic{"5 C", {1047}, 4, 4, 120}, BadMusic{"Xtune; C", {1047}, 4, 4, 120},
-                    BadMusic{"T=t; C", {1047}, 4, 4, 120}, BadMusic{"C=n; D", {1175}, 4, 4, 120},
-                    BadMusic{"N=n;P=n;O=n;L=n; D", {1175}, 4, 4, 120},
-                    BadMusic{"T150;C", {1047}, 4, 4, 150}, BadMusic{";;,!?.C", {1047}, 4, 4, 120},
-                    BadMusic{"O99999999999999 L99999999999 C", {1047}, 4, 4, 120},
-                    BadMusic{"C.................................................", {}, 4, 4, 120},
-                    BadMusic{"ay CDE", {1760, 1047, 1175, 1319}, 4, 4, 120},
-                    BadMusic{">L16<", {}, 4, 16, 120}, BadMusic{">L1e#<", {}, 4, 1, 120},
-                    BadMusic{"M", {}, 4, 4, 120}, BadMusic{"C#", {1109}, 4, 4, 120},
-                    BadMusic{"N1 N84", {65, 7902}, 4, 4, 120}));
+    ::testing::Values(
+        BadMusic{"", {}, 4, 4, 120}, BadMusic{"Z C", {1047}, 4, 4, 120},
+        BadMusic{"O9 A", {1760}, 4, 4, 120}, BadMusic{"O A", {1760}, 4, 4, 120},
+        BadMusic{"B# C", {1047}, 4, 4, 120}, BadMusic{"E# F- C- G", {1568}, 4, 4, 120},
+        BadMusic{"C65 D", {1175}, 4, 4, 120}, BadMusic{"L0 L65 L", {}, 4, 4, 120},
+        BadMusic{"T31 T256 T300 T", {}, 4, 4, 120}, BadMusic{"N85 N", {}, 4, 4, 120},
+        BadMusic{"P0 P65 P C", {1047}, 4, 4, 120}, BadMusic{"MX C", {1047}, 4, 4, 120},
+        BadMusic{"5 C", {1047}, 4, 4, 120}, BadMusic{"Xtune; C", {1047}, 4, 4, 120},
+        BadMusic{"T=t; C", {1047}, 4, 4, 120}, BadMusic{"C=n; D", {1175}, 4, 4, 120},
+        BadMusic{"N=n;P=n;O=n;L=n; D", {1175}, 4, 4, 120}, BadMusic{"T150;C", {1047}, 4, 4, 150},
+        BadMusic{";;,!?.C", {1047}, 4, 4, 120},
+        BadMusic{"O99999999999999 L99999999999 C", {1047}, 4, 4, 120},
+        BadMusic{"C.................................................", {}, 4, 4, 120},
+        BadMusic{"ay CDE", {1760, 1047, 1175, 1319}, 4, 4, 120}, BadMusic{">L16<", {}, 4, 16, 120},
+        BadMusic{">L1e#<", {}, 4, 1, 120}, BadMusic{"M", {}, 4, 4, 120},
+        BadMusic{"C#", {1109}, 4, 4, 120}, BadMusic{"N1 N84", {65, 7902}, 4, 4, 120}));
 
 TEST_F(SpeakerTimelineTest, RandomTextNeverThrowsAndKeepsTheTimelineInOrder) {
   std::mt19937 random(12345);

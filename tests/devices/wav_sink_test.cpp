@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 class WavSinkTest : public ::testing::Test {
  protected:
   WavSinkTest() {
-    dir_ =
-        fs::temp_directory_path() /
-        ("velm_wav_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = fs::temp_directory_path() /
+           ("velm_wav_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_);
   }
   ~WavSinkTest() override { fs::remove_all(dir_); }

@@ -44,7 +44,9 @@ std::vector<Run> Runs(const std::vector<int16_t>& samples) {
   return runs;
 }
 
-bool Adjacent(const Run& a, const Run& b) { return a.start + a.length == b.start; }
+bool Adjacent(const Run& a, const Run& b) {
+  return a.start + a.length == b.start;
+}
 bool Alike(const Run& a, const Run& b) {
   return std::labs(static_cast<long>(a.length) - static_cast<long>(b.length)) <= 2;
 }
@@ -69,8 +71,8 @@ std::vector<HeardSound> HeardSounds(const std::vector<int16_t>& samples, int sam
     bool starts = r == 0 || !Adjacent(runs[r - 1], run);
     // A new pitch: unlike the run before, like the run after (a cut-off last half-wave of the
     // tone before is unlike both and stays with it).
-    if (!starts && !Alike(runs[r - 1], run) && r + 1 < runs.size() &&
-        Adjacent(run, runs[r + 1]) && Alike(run, runs[r + 1])) {
+    if (!starts && !Alike(runs[r - 1], run) && r + 1 < runs.size() && Adjacent(run, runs[r + 1]) &&
+        Alike(run, runs[r + 1])) {
       starts = true;
     }
     if (starts) {
