@@ -2,6 +2,7 @@
 // an Escape ends a long foreground sound and closes its window, replayed typing loses no key.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -87,6 +88,36 @@ TEST_F(SoundAndTypingTest, ARefusedSixthScriptRingsTwoBellsOnTheShippedDrive) {
   const fs::path first = drive.Root() / "desk" / "clock.BAS";
   ASSERT_TRUE(fs::exists(first));
   ExpectRefusedLaunchRingsTwice(drive, WavPath());
+}
+
+TEST_F(SoundAndTypingTest, ABeepDuringBackgroundMusicRingsAtOnceAndTheMusicGoesOn) {
+  drive.WriteStandard();
+  Boot({"play MB ML O2 A A A A", "beep", "spin", "goto spin"});
+  ShellRun run(drive.Root(), At(kInLoop + 4, "quit"));
+  WavSink wav(WavPath());
+  run.pc().speaker.SetSink(&wav);
+  double beepAt = 0.0;  // when the script's counter passed the "beep" line
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    if (beepAt == 0.0 && shell.CurrentSlot > 0 &&
+        shell.scripts[static_cast<size_t>(shell.CurrentSlot)].programCounter == 3) {
+      beepAt = pc.clock.Elapsed();
+    }
+  });
+  EXPECT_EQ(run.Run(), 0);
+  ASSERT_TRUE(wav.Finish(run.pc().clock.Elapsed()));
+  run.pc().speaker.SetSink(nullptr);
+  ASSERT_GT(beepAt, 0.0);
+  const auto sounds = HeardSounds(ReadWavSamples(WavPath()), WavSink::kSampleRate);
+  const auto bells = Bells(sounds, 0.0, 1e9);
+  ASSERT_EQ(bells.size(), 1u);
+  EXPECT_LT(std::abs(bells[0].start - beepAt), 0.01) << "not behind the two seconds of music";
+  // Two seconds of 440 Hz in all, before and after the bell.
+  double music = 0.0;
+  for (const HeardSound& s : sounds) {
+    if (std::abs(s.frequency - 440.0) < 2.0) music += s.Seconds();
+  }
+  EXPECT_NEAR(music, 2.0, 0.01);
+  EXPECT_GT(sounds.back().end, bells[0].end) << "the music goes on after the bell";
 }
 
 TEST_F(SoundAndTypingTest, EscapeEndsAHalfHourToneAndClosesItsWindow) {
