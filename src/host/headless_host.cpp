@@ -9,6 +9,7 @@
 #include "host/state_dump.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
+#include "shell/shell.h"
 
 namespace velm {
 
@@ -39,6 +40,14 @@ std::vector<ReplayEvent> Expand(const std::vector<ReplayEvent>& events) {
   std::stable_sort(out.begin(), out.end(),
                    [](const ReplayEvent& a, const ReplayEvent& b) { return a.time < b.time; });
   return out;
+}
+
+// Whether the running script waits in an "input" statement for its Enter.
+bool ScriptAwaitsInput(const Shell* shell) {
+  if (shell == nullptr || shell->CurrentSlot <= 0 || shell->CurrentSlot >= kScriptSlots) {
+    return false;
+  }
+  return shell->scripts[static_cast<size_t>(shell->CurrentSlot)].inputActive == 1;
 }
 
 }  // namespace
@@ -143,7 +152,7 @@ void HeadlessHost::CheckTimeout(const Pc& pc, bool waitingForKey) const {
     std::snprintf(limit, sizeof limit, "%g", timeout_);
     std::string report =
         std::string("velm: the headless run reached its limit of ") + limit + " virtual seconds";
-    if (waitingForKey) report += " while the shell waited for a key";
+    if (waitingForKey || ScriptAwaitsInput(shell_)) report += " while the shell waited for a key";
     if (TypingHeld(pc)) report += " with typed keys waiting for room in the keyboard buffer";
     throw ProgramEnd{kTimeoutStatus, report};
   }

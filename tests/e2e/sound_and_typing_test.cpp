@@ -1,6 +1,7 @@
 // Sound and typing on the whole shell run headless: every bell is heard (through the WAV file),
 // an Escape ends a long foreground sound and closes its window, replayed typing loses no key.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <filesystem>
@@ -175,22 +176,51 @@ TEST_F(SoundAndTypingTest, ReplayedTypingLongerThanTheBufferReachesTheInterprete
   EXPECT_EQ(run.shell().ScriptCount, 0) << "the interpreter ended and the script went on";
 }
 
-TEST_F(SoundAndTypingTest, ATimeoutWhileTheInterpreterWaitsForAKeySaysSo) {
-  drive.WriteStandard();
-  Boot({"shell", "end"});
-  const std::string command = std::string(VELM_BINARY) + " --headless --timeout 20 --root " +
-                              drive.Root().string() + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+// The program run headless on the drive with a limit of 20 virtual seconds: what it wrote on
+// the terminal, and its exit status.
+std::string RunUntilTimeout(const fs::path& root, int& status) {
+  const std::string command =
+      std::string(VELM_BINARY) + " --headless --timeout 20 --root " + root.string() + " 2>&1";
   std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
   char buffer[4096];
   size_t n = 0;
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   const int raw = pclose(pipe);
-  EXPECT_EQ(WEXITSTATUS(raw), 124);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+// Boot scripts that wait for a key: the interactive interpreter, and "input" in a text window.
+class TimeoutWhileWaitingForAKey : public SoundAndTypingTest,
+                                   public ::testing::WithParamInterface<std::vector<std::string>> {
+};
+
+TEST_P(TimeoutWhileWaitingForAKey, SaysSoInItsMessage) {
+  drive.WriteStandard();
+  Boot(GetParam());
+  int status = 0;
+  const std::string out = RunUntilTimeout(drive.Root(), status);
+  EXPECT_EQ(status, 124);
   EXPECT_NE(out.find("limit of 20 virtual seconds while the shell waited for a key"),
             std::string::npos)
       << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, TimeoutWhileWaitingForAKey,
+                         ::testing::Values(std::vector<std::string>{"shell", "end"},
+                                           std::vector<std::string>{"newwin 0 10 10 Ask", "dim n$",
+                                                                    "input \"Name\" n$", "end"}));
+
+TEST_F(SoundAndTypingTest, ATimeoutWhileAScriptRunsDoesNotClaimAKeyWait) {
+  drive.WriteStandard();
+  Boot({"spin", "goto spin"});
+  int status = 0;
+  const std::string out = RunUntilTimeout(drive.Root(), status);
+  EXPECT_EQ(status, 124);
+  EXPECT_NE(out.find("limit of 20 virtual seconds"), std::string::npos) << out;
+  EXPECT_EQ(out.find("waited for a key"), std::string::npos) << out;
 }
 
 }  // namespace
