@@ -160,6 +160,7 @@ void HeadlessHost::CheckTimeout(const Pc& pc, bool waitingForKey) const {
 
 void HeadlessHost::Poll(Pc& pc) {
   if (next_ < events_.size() && events_[next_].time <= pc.clock.Elapsed()) Deliver(pc);
+  pc.speaker.Advance(pc.clock.Elapsed());
   CheckTimeout(pc, false);
 }
 
@@ -168,6 +169,7 @@ void HeadlessHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
   // Typing held back by a full buffer cannot go on during a wait: no key is read there.
   if (next_ < events_.size() && !TypingHeld(pc)) target = std::min(target, events_[next_].time);
   pc.clock.AdvanceTo(std::max(target, pc.clock.Elapsed()));
+  pc.speaker.Advance(pc.clock.Elapsed());
   Deliver(pc);
   CheckTimeout(pc, breakOnKey && std::isinf(deadline));
 }

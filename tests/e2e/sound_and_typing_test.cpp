@@ -148,6 +148,28 @@ TEST_F(SoundAndTypingTest, EscapeEndsAHalfHourToneAndClosesItsWindow) {
   EXPECT_NEAR(sounds.back().end, kInLoop + 2, 0.01);
 }
 
+TEST_F(SoundAndTypingTest, TheWavFileGrowsAsTheClockMoves) {
+  drive.WriteStandard();
+  Boot({"sound 440, 32767", "spin", "goto spin"});
+  ShellRun run(drive.Root(), At(kInLoop + 5, "quit"));
+  WavSink wav(WavPath());
+  run.pc().speaker.SetSink(&wav);
+  double writtenSeconds = -1.0;
+  size_t held = 0;
+  run.SetProbe([&](Pc& pc, Shell&) {
+    if (writtenSeconds < 0.0 && pc.clock.Elapsed() >= kInLoop + 4) {
+      writtenSeconds = static_cast<double>(wav.Written()) / WavSink::kSampleRate;
+      held = wav.Held();
+    }
+  });
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_TRUE(wav.Finish(run.pc().clock.Elapsed()));
+  run.pc().speaker.SetSink(nullptr);
+  // Within one step of the clock, and only the half-hour tone held.
+  EXPECT_NEAR(writtenSeconds, kInLoop + 4, Speaker::kAdvanceSeconds + 0.01);
+  EXPECT_LE(held, 1u);
+}
+
 TEST_F(SoundAndTypingTest, TheWavFileEndsWhenTheMachineEnds) {
   drive.WriteStandard();
   Boot({"sound 440, 32767", "spin", "goto spin"});

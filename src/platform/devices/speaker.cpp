@@ -248,6 +248,11 @@ void Speaker::Drop(double now) {
   if (sink_ != nullptr) sink_->Advance(now);
 }
 
+void Speaker::AdvanceSink(double now) {
+  nextAdvance_ = now + kAdvanceSeconds;
+  Drop(now);
+}
+
 double Speaker::Schedule(double now, double frequency, double sound, double silence) {
   Entry entry;
   entry.start = std::max(now, end_);

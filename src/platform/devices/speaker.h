@@ -50,6 +50,12 @@ class Speaker {
   double PlayMusic(double now, std::string_view text);
   // Silences everything but the bells from `now` on and empties the queue.
   void Stop(double now);
+  // The clock has reached `now`: the front end calls this as time passes, and the sink hears of
+  // it at most every kAdvanceSeconds, so a capture writes its samples as the run goes.
+  static constexpr double kAdvanceSeconds = 0.1;
+  void Advance(double now) {
+    if (now >= nextAdvance_) AdvanceSink(now);
+  }
 
   bool Background() const { return background_; }
   int Octave() const { return octave_; }
@@ -80,6 +86,7 @@ class Speaker {
   void Emit(const Entry& entry);
   // Forgets what has finished by `now` and tells the sink.
   void Drop(double now);
+  void AdvanceSink(double now);
   // Then the moment at which no more than kQueueNotes remain.
   double QueueWait(double now);
   SoundSink* sink_ = nullptr;
@@ -90,6 +97,7 @@ class Speaker {
   double articulation_ = 7.0 / 8.0;  // MN
   double end_ = 0.0;
   double bellEnd_ = 0.0;  // where the last bell ends
+  double nextAdvance_ = 0.0;
   // What has not finished yet, in time order and without overlaps. It holds at most the queue's
   // notes, the bells of the backlog and the pieces of a note that a bell split.
   std::deque<Entry> timeline_;
