@@ -98,11 +98,11 @@ void Pc::Beep() {
 
 void Pc::WaitForSound(double deadline) {
   for (;;) {
+    if (clock.Elapsed() >= deadline) return;  // a statement that need not wait stops nothing
     if (keyboard.Holds(kEscapeKey)) {
       speaker.Stop(clock.Elapsed());
       return;
     }
-    if (clock.Elapsed() >= deadline) return;
     // Not breaking on any key: one typed earlier may wait in the buffer. The host returns after
     // each event it delivers, so the Escape is seen at once.
     if (host != nullptr) {

@@ -392,6 +392,10 @@ TEST_F(SpeakerTimelineTest, ZeroTicksCancelsTheSink) {
   EXPECT_EQ(sink_.cancels[0], 1.0);
   speaker_.PlayTone(10.0, 440.0, 0.0);  // nothing plays: nothing to cancel
   EXPECT_EQ(sink_.cancels.size(), 1u);
+  speaker_.Beep(20.0);
+  speaker_.PlayTone(20.1, 440.0, 0.0);  // only the bell rings: it is left alone
+  EXPECT_EQ(sink_.cancels.size(), 1u);
+  EXPECT_NEAR(speaker_.BusyUntil(), 20.0 + Speaker::kBeepSeconds + Speaker::kBellGapSeconds, 1e-9);
 }
 
 struct RefusedTone {

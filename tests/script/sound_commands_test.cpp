@@ -90,6 +90,12 @@ TEST_F(SoundTest, AnEscapeInTheBufferEndsTheWaitAndStopsTheSound) {
   EXPECT_EQ(pc_.keyboard.Read(), "\x1b") << "the key stays for the main loop";
 }
 
+TEST_F(SoundTest, AnEscapeInTheBufferStopsNothingWhenTheStatementNeedNotWait) {
+  ASSERT_TRUE(pc_.keyboard.Push("\x1b"));
+  Run({"play MB C C", "sound 440, 18"});
+  EXPECT_EQ(pc_.speaker.Pending(pc_.clock.Elapsed()), 3) << "both go on in the background";
+}
+
 TEST_F(SoundTest, OtherKeysDoNotEndTheWait) {
   Fill(1, {"sound 440, 18", "sound 880, 18"});
   Steps(1);

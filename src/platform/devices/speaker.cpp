@@ -323,7 +323,10 @@ double Speaker::Beep(double now) {
 
 void Speaker::Stop(double now) {
   Drop(now);
-  if (end_ <= now) return;  // nothing sounds: nothing to stop
+  // Nothing sounds, or only bells: nothing to stop.
+  if (std::none_of(timeline_.begin(), timeline_.end(), [](const Entry& e) { return !e.bell; })) {
+    return;
+  }
   std::deque<Entry> timeline;
   for (const Entry& entry : timeline_) {
     if (entry.bell) {
