@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <string_view>
+#include <vector>
 
 namespace velm {
 
@@ -22,6 +23,15 @@ class SoundSink {
   // Nothing before `now` changes any more (tones and cancels all start at `now` or later).
   virtual void Advance(double now) { (void)now; }
 };
+
+// A part of a music string that the player ignores: its position (from 0) and length in the text.
+struct MusicSkip {
+  size_t position = 0;
+  size_t length = 0;
+};
+// Every part of `text` that PlayMusic skips: unknown letters, commands without their number or
+// with one out of range, notes that do not exist (such as E#).
+std::vector<MusicSkip> SkippedMusic(std::string_view text);
 
 class Speaker {
  public:
@@ -39,6 +49,10 @@ class Speaker {
   // The frequency in whole hertz of note 12 * octave + semitone (0 = O0 C, 33 = O2 A = 440 Hz);
   // 0 outside 0-83.
   static int NoteFrequency(int note);
+  // PlayTone's ranges: a duration of 0 to 65535 ticks (0 stops the sound) and, to sound, a
+  // frequency of 37 to 32767 Hz. Anything else is refused without a sound.
+  static bool TakesTicks(double ticks);
+  static bool TakesFrequency(double frequency);
 
   void SetSink(SoundSink* sink) { sink_ = sink; }
 
