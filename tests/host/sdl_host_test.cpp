@@ -240,9 +240,10 @@ TEST_F(SdlHostTest, AForegroundToneHoldsTheProgramWhileTheWindowAnswers) {
   pc_->mouse.Show();
   pc_->Poll();
   const uint64_t presents = screen_->Presents();
+  pc_->PlayTone(1000.0, 9.1);  // half a second; returns as it starts
   PushMotion(200, 100);
   const Steady::time_point start = Steady::now();
-  pc_->PlayTone(1000.0, 9.1);  // half a second
+  pc_->PlayTone(1000.0, 9.1);  // waits for the one before
   EXPECT_GE(SecondsSince(start), 0.49);
   EXPECT_EQ(pc_->mouse.Status().x, 200) << "the pointer moved during the tone";
   EXPECT_GT(screen_->Presents(), presents) << "and the window showed it";
