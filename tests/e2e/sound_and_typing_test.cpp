@@ -47,20 +47,22 @@ class SoundAndTypingTest : public ::testing::Test {
 
 // Clicks that open the desk script five times (with a click on the empty desktop between, which
 // hands the focus back to it), then a sixth time: `LaunchFile` refuses it.
-std::string FiveScriptsThenASixth(double& refusedAt) {
+std::string FiveScriptsThenASixth(double& refusedAt, const std::string& icon) {
   std::string replay;
   double t = kInLoop;
   for (int i = 0; i < 5; ++i) {
-    replay += At(t, "click left 45 15") + At(t + 1, "click left 100 450");
+    replay += At(t, "click left " + icon) + At(t + 1, "click left 100 450");
     t += 2;
   }
   refusedAt = t;
-  return replay + At(t, "click left 45 15") + At(t + 2, "quit");
+  return replay + At(t, "click left " + icon) + At(t + 2, "quit");
 }
 
-void ExpectRefusedLaunchRingsTwice(FixtureDrive& drive, const std::string& wavPath) {
+// `icon` is where the press lands, "X Y".
+void ExpectRefusedLaunchRingsTwice(FixtureDrive& drive, const std::string& wavPath,
+                                   const std::string& icon) {
   double refusedAt = 0.0;
-  ShellRun run(drive.Root(), FiveScriptsThenASixth(refusedAt));
+  ShellRun run(drive.Root(), FiveScriptsThenASixth(refusedAt, icon));
   WavSink wav(wavPath);
   run.pc().speaker.SetSink(&wav);
   EXPECT_EQ(run.Run(), 0);
@@ -80,15 +82,14 @@ void ExpectRefusedLaunchRingsTwice(FixtureDrive& drive, const std::string& wavPa
 TEST_F(SoundAndTypingTest, ARefusedSixthScriptRingsTwoBells) {
   drive.WriteStandard();
   drive.WriteLines("desk/A.BAS", {"rem Velm_file a", "newwin 1 300 100 a", "spin", "goto spin"});
-  ExpectRefusedLaunchRingsTwice(drive, WavPath());
+  ExpectRefusedLaunchRingsTwice(drive, WavPath(), "45 15");
 }
 
 TEST_F(SoundAndTypingTest, ARefusedSixthScriptRingsTwoBellsOnTheShippedDrive) {
   drive.CopyShippedRoot();
-  // The shipped desk's first icon (top left) is a script that keeps running.
-  const fs::path first = drive.Root() / "desk" / "clock.BAS";
-  ASSERT_TRUE(fs::exists(first));
-  ExpectRefusedLaunchRingsTwice(drive, WavPath());
+  // The shipped desk's second icon is the clock, a script that keeps running.
+  ASSERT_TRUE(fs::exists(drive.Root() / "desk" / "clock.BAS"));
+  ExpectRefusedLaunchRingsTwice(drive, WavPath(), "45 75");
 }
 
 TEST_F(SoundAndTypingTest, ABeepDuringBackgroundMusicRingsAtOnceAndTheMusicGoesOn) {
