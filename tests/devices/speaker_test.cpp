@@ -1,6 +1,7 @@
 #include "platform/devices/speaker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,9 @@ using Sound = velm::testing::HeardSound;
 
 std::string TempWav(std::string name) {
   std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests: "Name/7"
-  return (std::filesystem::temp_directory_path() / ("velm_devices_" + name + ".wav")).string();
+  return (std::filesystem::temp_directory_path() /
+          ("velm_devices_" + std::to_string(::getpid()) + "_" + name + ".wav"))
+      .string();
 }
 
 // A speaker with a WAV sink whose samples the test measures.

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +32,7 @@ class SdlAudioSinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = fs::temp_directory_path() /
-            ("velm_audio_" +
+            ("velm_audio_" + std::to_string(getpid()) + "_" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
