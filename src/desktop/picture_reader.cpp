@@ -19,7 +19,6 @@ constexpr int64_t kDataOffsetField = 10;
 constexpr int64_t kInfoHeaderOffset = 14;
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr size_t kIconEntryBytes = 16;
-constexpr int64_t kIconDirectoryStart = 6;
 constexpr uint16_t kDacWriteIndex = 0x3C8;
 constexpr uint16_t kDacData = 0x3C9;
 

@@ -33,7 +33,7 @@ void WebHost::Poll(Pc& pc) {
   if (SecondsBetween(lastPump_, now) >= kPumpSeconds) {
     lastPump_ = now;
     PumpEvents(pc);
-    PresentIfDue(pc);
+    Service(pc);
   }
   if (quiet) {
     double seconds =
@@ -52,7 +52,7 @@ void WebHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
   if (now >= deadline || (breakOnKey && pc.keyboard.HasKey())) return;
   lastPump_ = SteadyClock::now();
   const bool handled = PumpEvents(pc);
-  PresentIfDue(pc);
+  Service(pc);
   if (handled) return;
   double step = std::min(deadline - now, kWaitStepSeconds);
   if (Stale(pc.vga)) step = std::min(step, SecondsUntilPresent());
@@ -64,7 +64,7 @@ void WebHost::Yield(Pc& pc, double seconds) {
   lastYield_ = SteadyClock::now();
   lastPump_ = lastYield_;
   PumpEvents(pc);
-  PresentIfDue(pc);
+  Service(pc);
 }
 
 bool WebHost::PumpEvents(Pc& pc) {
@@ -117,6 +117,11 @@ void WebHost::Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, 
   buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
   pc.mouse.SetButtons(buttons_);
   if (down) pressedAt_ = SteadyClock::now();
+}
+
+void WebHost::Service(Pc& pc) {
+  pc.speaker.Advance(pc.clock.Elapsed());
+  PresentIfDue(pc);
 }
 
 double WebHost::SecondsUntilPresent() const {

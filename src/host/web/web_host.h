@@ -48,6 +48,7 @@ class WebHost : public Host {
   bool PumpEvents(Pc& pc);  // true when there was an event
   void Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, bool down);
   void Yield(Pc& pc, double seconds);
+  void Service(Pc& pc);  // the speaker told the time, a due frame
   void PresentIfDue(Pc& pc);
   double SecondsUntilPresent() const;
   bool Stale(const Vga& vga) const { return vga.ChangeCount() != shownChange_; }

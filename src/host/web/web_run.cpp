@@ -26,7 +26,7 @@ int RunShellInPage(const RunOptions& options, const std::filesystem::path& root)
   WebHost host;
   pc.host = &host;
   Shell shell(pc);
-  const int status = RunProgram(shell, std::cout);
+  const int status = RunProgram(shell, std::cout, std::cerr);
   pc.host = nullptr;
   pc.speaker.SetSink(nullptr);
   host.Present(pc);
