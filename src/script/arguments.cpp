@@ -26,7 +26,7 @@ int FindName(const Names& names, int16_t count, std::string_view name) {
 }  // namespace
 
 double TokenNumber(const Statement& statement, int k) {
-  return NumberOfText(statement.Token(k));
+  return statement.Number(k);
 }
 
 int16_t RoundedNumber(double value) {
@@ -37,7 +37,7 @@ int16_t IntegerArgument(const Statement& statement, int k) {
   const std::string_view token = statement.Token(k);
   const int index = IntegerVariableIndex(statement.slot, token);
   if (index != 0) return statement.slot.intValues[static_cast<size_t>(index)];
-  return RoundToInt16(NumberOfText(token));
+  return statement.Rounded(k);
 }
 
 int IntegerVariableIndex(const ScriptSlot& slot, std::string_view name) {

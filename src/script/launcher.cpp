@@ -65,6 +65,7 @@ void LoadScript(Shell& shell, std::string_view path) {
   int i = 0;
   do {
     slot.lines[static_cast<size_t>(i)] = pc.dos.LineInput(kFile);
+    slot.prepared[static_cast<size_t>(i)].Prepare(slot.lines[static_cast<size_t>(i)]);
     if (i < kLastLine) ++i;
   } while (!pc.dos.Eof(kFile));
   slot.lineCount = static_cast<int16_t>(i);

@@ -1,6 +1,5 @@
 #include "script/statement_reader.h"
 
-#include "script/keyword_table.h"
 #include "script/statement.h"
 #include "script/tokens.h"
 #include "shell/shell.h"
@@ -24,10 +23,10 @@ void StepScript(Shell& shell) {
   if (line.empty()) return;  // halts here: programCounter does not move
 
   ++shell.pc.work;
-  Statement statement(shell, slot, static_cast<int16_t>(s), line);
-  if (const StatementHandler handler = FindStatementHandler(statement.Token(1))) {
-    handler(statement);
-  }
+  PreparedLine& prepared = slot.prepared[static_cast<size_t>(counter)];
+  if (!prepared.IsOf(line)) prepared.Prepare(line);  // written into the slot since its load
+  Statement statement(shell, slot, static_cast<int16_t>(s), prepared);
+  if (const StatementHandler handler = statement.Handler()) handler(statement);
   if (statement.advance) slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
 }
 
