@@ -71,7 +71,13 @@ bool WriteSnapshot(const ReplayEvent& event, Pc& pc, const Shell* shell, std::st
 }
 
 HeadlessHost::HeadlessHost(const std::vector<ReplayEvent>& events, double timeout)
-    : events_(Expand(events)), timeout_(timeout) {}
+    : events_(Expand(events)), timeout_(timeout), due_(NextDue()) {}
+
+double HeadlessHost::NextDue() const {
+  double due = next_ < events_.size() ? events_[next_].time : HUGE_VAL;
+  if (timeout_ < due) due = timeout_;
+  return due;
+}
 
 void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
   switch (event.kind) {
@@ -111,6 +117,7 @@ void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
 void HeadlessHost::Deliver(Pc& pc) {
   const double now = pc.clock.Elapsed();
   while (next_ < events_.size() && events_[next_].time <= now) Apply(pc, events_[next_++]);
+  due_ = NextDue();
 }
 
 void HeadlessHost::CheckTimeout(const Pc& pc) const {
@@ -124,7 +131,8 @@ void HeadlessHost::CheckTimeout(const Pc& pc) const {
 }
 
 void HeadlessHost::Poll(Pc& pc) {
-  if (next_ < events_.size() && events_[next_].time <= pc.clock.Elapsed()) Deliver(pc);
+  if (pc.clock.Elapsed() < due_) return;
+  Deliver(pc);
   CheckTimeout(pc);
 }
 

@@ -29,11 +29,14 @@ class HeadlessHost : public Host {
 
  private:
   void Deliver(Pc& pc);
+  // When the next event or the time limit is due.
+  double NextDue() const;
   void Apply(Pc& pc, const ReplayEvent& event);
   void CheckTimeout(const Pc& pc) const;
   std::vector<ReplayEvent> events_;  // clicks split into down and up, in time order
   size_t next_ = 0;
   double timeout_;
+  double due_;  // NextDue() as of the last delivery: a poll before it has nothing to do
   int buttons_ = 0;
   Shell* shell_ = nullptr;
   std::vector<std::string> problems_;

@@ -23,8 +23,8 @@ struct PcOptions {
   double startSeconds = -1.0;  // seconds past midnight; < 0: virtual 12:00:00, real: host time
   CalendarDate date{};         // virtual clock only
   bool mouseInstalled = true;
-  std::string comspec;         // COMSPEC of the emulated environment ("" = "\COMMAND.COM")
-  std::string dosEmulator;     // host command that runs DOS executables ("" = none installed)
+  std::string comspec;      // COMSPEC of the emulated environment ("" = "\COMMAND.COM")
+  std::string dosEmulator;  // host command that runs DOS executables ("" = none installed)
 };
 
 struct Pc {
@@ -52,11 +52,27 @@ struct Pc {
   std::string* transcript = nullptr;
 
   // --- polling calls: each gives the front end control -----------------------------------
-  void Poll();
-  float TimerSeconds();
+  // Called many times a pass: kept inline.
+  void Poll() {
+    if (clock.IsVirtual()) clock.Advance(kPollSeconds);
+    if (host != nullptr) host->Poll(*this);
+  }
+  float TimerSeconds() {
+    Poll();
+    return clock.TimerSeconds();
+  }
   std::string ReadKey();  // never waits
-  MouseReading MouseStatus();
-  void WaitRetrace();     // returns once bit 3 of port 3DAh is set
+  // The same into `key`: "" when none.
+  void ReadKey(std::string& key) {
+    Poll();
+    keyboard.Read(key);
+  }
+  MouseReading MouseStatus() {
+    Poll();
+    mouse.Refresh();  // a pointer shown across a mode change is drawn again in the new mode
+    return mouse.Status();
+  }
+  void WaitRetrace();  // returns once bit 3 of port 3DAh is set
   uint8_t InPort(uint16_t port);
   void OutPort(uint16_t port, uint8_t value);
   // n seconds or until a key (which stays in the buffer); 0 waits for a key.

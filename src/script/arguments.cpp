@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/number_text.h"
+#include "script/same_text.h"
 #include "shell/shell.h"
 
 namespace velm {
@@ -18,7 +19,7 @@ template <typename Names>
 int FindName(const Names& names, int16_t count, std::string_view name) {
   const int last = Declared(count);
   for (int i = 1; i <= last; ++i) {
-    if (names[static_cast<size_t>(i)] == name) return i;
+    if (SameText(names[static_cast<size_t>(i)], name)) return i;
   }
   return 0;
 }
@@ -54,13 +55,6 @@ int IntegerVariableReference(const Statement& statement, int k) {
 
 int StringVariableReference(const Statement& statement, int k) {
   return StringVariableIndex(statement.slot, statement.Token(k));
-}
-
-VariableKind KindOfName(std::string_view name) {
-  if (name.empty()) return VariableKind::Neither;
-  if (name.back() == '%') return VariableKind::Integer;
-  if (name.back() == '$') return VariableKind::String;
-  return VariableKind::Neither;
 }
 
 std::string_view QuotedText(std::string_view line, int column) {

@@ -29,7 +29,12 @@ int IntegerVariableReference(const Statement& statement, int k);
 int StringVariableReference(const Statement& statement, int k);
 
 // By the last character: "%" integer, "$" string.
-VariableKind KindOfName(std::string_view name);
+inline VariableKind KindOfName(std::string_view name) {
+  if (name.empty()) return VariableKind::Neither;
+  if (name.back() == '%') return VariableKind::Integer;
+  if (name.back() == '$') return VariableKind::String;
+  return VariableKind::Neither;
+}
 
 // The text between the first double quote at or after column c (from 1) of line and the next
 // one; "" when either is missing. A view into line.

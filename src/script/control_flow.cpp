@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/arguments.h"
+#include "script/same_text.h"
 #include "shell/shell.h"
 #include "windows/window_table.h"
 
@@ -53,12 +54,19 @@ Condition StringCondition(const Statement& st) {
   return FromBool(a == literal.substr(1, literal.size() - 2));
 }
 
+// Token 1 of line i: the prepared one while it was prepared from the line's text.
+std::string_view KeywordOfLine(const ScriptSlot& slot, int i) {
+  const std::string& line = slot.lines[static_cast<size_t>(i)];
+  const PreparedLine& prepared = slot.prepared[static_cast<size_t>(i)];
+  return prepared.IsOf(line) ? prepared.Token(1) : TokenView(line, 1);
+}
+
 // Leaves programCounter on the matching "end_if", or where it is when there is none.
 void SkipBlock(ScriptSlot& slot) {
   const int last = SearchEnd(slot);
   int depth = 0;
   for (int i = slot.programCounter + 1; i <= last; ++i) {
-    const std::string_view keyword = TokenView(slot.lines[static_cast<size_t>(i)], 1);
+    const std::string_view keyword = KeywordOfLine(slot, i);
     if (keyword == "if") {
       ++depth;
     } else if (keyword == "end_if") {
@@ -94,7 +102,7 @@ void GotoStatement(Statement& st) {
   const int here = slot.programCounter;
   // The topmost label above wins; line 0 and the goto line itself are never targets.
   for (int i = 1; i < here; ++i) {
-    if (slot.lines[static_cast<size_t>(i)] == label) {
+    if (SameText(slot.lines[static_cast<size_t>(i)], label)) {
       slot.programCounter = static_cast<int16_t>(i);
       st.advance = false;
       return;
@@ -102,7 +110,7 @@ void GotoStatement(Statement& st) {
   }
   const int last = SearchEnd(slot);
   for (int i = here + 1; i <= last; ++i) {
-    if (slot.lines[static_cast<size_t>(i)] == label) {
+    if (SameText(slot.lines[static_cast<size_t>(i)], label)) {
       slot.programCounter = static_cast<int16_t>(i);
       st.advance = false;
       return;

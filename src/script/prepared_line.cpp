@@ -35,22 +35,12 @@ void PreparedLine::Prepare(std::string_view text) {
   }
 }
 
-int PreparedLine::NumberIndex(int n) const {
-  // Past the last token NthToken gives the last one; before the first it gives "".
-  const int k = std::max(0, std::min(n, tokens_.Count()));
-  return k <= LineTokens::kKept ? k : -1;
+double PreparedLine::FreshNumber(int n) const {
+  return NumberOfText(tokens_(n));
 }
 
-double PreparedLine::Number(int n) const {
-  const int index = NumberIndex(n);
-  if (index < 0) return NumberOfText(tokens_(n));
-  return numbers_[static_cast<size_t>(index)];
-}
-
-int16_t PreparedLine::Rounded(int n) const {
-  const int index = NumberIndex(n);
-  if (index < 0) return RoundToInt16(NumberOfText(tokens_(n)));
-  return rounded_[static_cast<size_t>(index)];
+int16_t PreparedLine::FreshRounded(int n) const {
+  return RoundToInt16(NumberOfText(tokens_(n)));
 }
 
 }  // namespace velm

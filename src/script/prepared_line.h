@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "script/same_text.h"
 #include "script/tokens.h"
 
 namespace velm {
@@ -27,7 +28,7 @@ class PreparedLine {
   // Prepares `text` in place of what was here.
   void Prepare(std::string_view text);
   // Whether this was prepared from exactly `text`.
-  bool IsOf(std::string_view text) const { return text_ == text; }
+  bool IsOf(std::string_view text) const { return SameText(text_, text); }
 
   const std::string& Text() const { return text_; }
   // The statement of the keyword (token 1); nullptr for a word that is no keyword.
@@ -35,14 +36,26 @@ class PreparedLine {
   // NthToken of the text, as a view into Text().
   std::string_view Token(int n) const { return tokens_(n); }
   // NumberOfText of Token(n), unrounded.
-  double Number(int n) const;
+  double Number(int n) const {
+    const int index = NumberIndex(n);
+    return index >= 0 ? numbers_[static_cast<size_t>(index)] : FreshNumber(n);
+  }
   // Number(n) rounded (halves to even, saturated to 16 bits).
-  int16_t Rounded(int n) const;
+  int16_t Rounded(int n) const {
+    const int index = NumberIndex(n);
+    return index >= 0 ? rounded_[static_cast<size_t>(index)] : FreshRounded(n);
+  }
 
  private:
   // Where the number of Token(n) is kept: 1 to kKept for the kept tokens, 0 for "" (no token);
   // -1 for a token past the kept ones, whose number is read afresh.
-  int NumberIndex(int n) const;
+  int NumberIndex(int n) const {
+    // Past the last token NthToken gives the last one; before the first it gives "".
+    const int k = n < 1 ? 0 : (n < tokens_.Count() ? n : tokens_.Count());
+    return k <= LineTokens::kKept ? k : -1;
+  }
+  double FreshNumber(int n) const;
+  int16_t FreshRounded(int n) const;
   std::string text_;
   LineTokens tokens_{text_};
   StatementHandler handler_ = nullptr;

@@ -23,11 +23,20 @@ class Keyboard {
   // False when the buffer is full: the key is dropped (the caller beeps).
   bool Push(const std::string& key);
   std::string Read();  // "" when empty; never waits
+  // The same into `key`, without a new string: the main loop reads a key on every pass.
+  void Read(std::string& key) {
+    if (count_ == 0) {
+      key.clear();
+      return;
+    }
+    TakeFirst(key);
+  }
   bool HasKey() const { return count_ > 0; }
   int Count() const { return count_; }
   void Clear() { head_ = count_ = 0; }
 
  private:
+  void TakeFirst(std::string& key);
   std::array<std::string, kCapacity> keys_{};
   int head_ = 0;
   int count_ = 0;

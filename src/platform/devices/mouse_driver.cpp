@@ -67,21 +67,6 @@ bool GraphicsMode(int mode) {
 
 }  // namespace
 
-MouseDriver::Point MouseDriver::Clamped(int x, int y) const {
-  switch (vga_.Mode()) {
-    case 13:  // 640 virtual columns over 320 pixels: even positions only
-      return {std::clamp(x, 0, 639) & ~1, std::clamp(y, 0, 199)};
-    case 0:  // one position per text cell, eight units each way
-      return {std::clamp(x, 0, 639) & ~7, std::clamp(y, 0, 199) & ~7};
-    default:
-      return {std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
-  }
-}
-
-MouseDriver::Point MouseDriver::Position() const {
-  return Clamped(x_, y_);
-}
-
 int MouseDriver::Reset() {
   if (!installed_) return 0;
   ErasePointer();
@@ -106,12 +91,6 @@ void MouseDriver::Hide() {
   if (!installed_) return;
   if (counter_ == 0) ErasePointer();
   if (counter_ > -32768) --counter_;
-}
-
-MouseReading MouseDriver::Status() const {
-  if (!installed_) return {};
-  const Point p = Position();
-  return {p.x, p.y, buttons_};
 }
 
 void MouseDriver::MoveTo(int x, int y) {
@@ -144,11 +123,6 @@ void MouseDriver::MoveToPixel(int px, int py) {
 
 void MouseDriver::SetButtons(int buttons) {
   buttons_ = buttons & 7;
-}
-
-void MouseDriver::Refresh() {
-  DropStaleBlock();
-  if (Visible() && !drawn_) DrawPointer();
 }
 
 void MouseDriver::DropStaleBlock() {

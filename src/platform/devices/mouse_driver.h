@@ -3,12 +3,13 @@
 // memory in graphics modes: the block under it is saved and put back when it moves or hides, so a
 // capture taken while it is shown contains it.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
-namespace velm {
+#include "platform/display/vga.h"
 
-class Vga;
+namespace velm {
 
 struct MouseReading {
   int x = 0;
@@ -24,10 +25,15 @@ class MouseDriver {
   void SetInstalled(bool installed) { installed_ = installed; }
   bool Installed() const { return installed_; }
 
-  int Reset();                  // function 0: -1 when installed (pointer hidden, centred), else 0
-  void Show();                  // function 1: counter + 1, never above 0
-  void Hide();                  // function 2: counter - 1
-  MouseReading Status() const;  // function 3
+  int Reset();  // function 0: -1 when installed (pointer hidden, centred), else 0
+  void Show();  // function 1: counter + 1, never above 0
+  void Hide();  // function 2: counter - 1
+  // Function 3. Read on every pass of the main loop: kept inline.
+  MouseReading Status() const {
+    if (!installed_) return {};
+    const Point p = Position();
+    return {p.x, p.y, buttons_};
+  }
   int VisibilityCounter() const { return counter_; }
   bool Visible() const { return installed_ && counter_ == 0; }
 
@@ -40,7 +46,12 @@ class MouseDriver {
   void SetButtons(int buttons);
   // Catches up with a mode change: a block saved in an older mode is dropped (never painted into
   // the new one) and a visible pointer is drawn again. Show, Hide and MoveTo do this themselves.
-  void Refresh();
+  void Refresh() {
+    // Nothing to catch up with while the drawn pointer belongs to this mode, or none is shown.
+    if (drawn_ ? drawnGeneration_ == vga_.ModeGeneration() : !Visible()) return;
+    DropStaleBlock();
+    if (Visible() && !drawn_) DrawPointer();
+  }
 
  private:
   struct Point {
@@ -48,8 +59,17 @@ class MouseDriver {
     int y = 0;
   };
   // The position as the current mode reports it (its range and step).
-  Point Position() const;
-  Point Clamped(int x, int y) const;
+  Point Position() const { return Clamped(x_, y_); }
+  Point Clamped(int x, int y) const {
+    switch (vga_.Mode()) {
+      case 13:  // 640 virtual columns over 320 pixels: even positions only
+        return {std::clamp(x, 0, 639) & ~1, std::clamp(y, 0, 199)};
+      case 0:  // one position per text cell, eight units each way
+        return {std::clamp(x, 0, 639) & ~7, std::clamp(y, 0, 199) & ~7};
+      default:
+        return {std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+    }
+  }
   void DropStaleBlock();
   void DrawPointer();
   void ErasePointer();
