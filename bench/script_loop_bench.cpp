@@ -11,9 +11,11 @@
 
 #include "host/headless_host.h"
 #include "platform/pc.h"
+#include "script/launcher.h"
 #include "script/statement_reader.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
+#include "support/fixture_drive.h"
 
 #ifdef VELM_HAVE_LUA
 extern "C" {
@@ -39,20 +41,13 @@ const std::vector<std::string>& LoopScript() {
 constexpr int kTurnsPerRound = 1001;
 constexpr int kStatementsPerRound = 7 * kTurnsPerRound + 4;
 
-void LoadSlot(Shell& shell) {
-  const std::vector<std::string>& lines = LoopScript();
-  ScriptSlot& slot = shell.scripts[1];
-  for (size_t i = 0; i < lines.size(); ++i) slot.lines[i] = lines[i];
-  slot.lineCount = static_cast<int16_t>(lines.size());
-  slot.programCounter = 0;
-  shell.CurrentSlot = 1;
-  shell.ScriptCount = 1;
-}
-
 // The shell as the shipped drive runs it: graphics mode, the screen saver on with five
-// minutes, the script's window active (so the saver never starts), the headless front end.
+// minutes, the script loaded by the launcher from a file and its window active (so the saver
+// never starts), the headless front end.
 struct LoopMachine {
   LoopMachine() {
+    drive.WriteLines("loop.bas", LoopScript());
+    pc.dos.MapDrive('C', drive.Root());
     pc.host = &host;
     pc.SetScreenMode(12);
     shell.windows[0].width = 639;
@@ -63,7 +58,7 @@ struct LoopMachine {
     shell.saverSwitch = 1;
     shell.idleTime = 300;
     EnterMainLoop(shell);
-    LoadSlot(shell);
+    LaunchFile(shell, "C:\\loop.bas");
     // Past the declarations: the benchmark measures the loop.
     for (int i = 0; i < 4; ++i) MainLoopPass(shell);
   }
@@ -71,8 +66,9 @@ struct LoopMachine {
     const int counter = shell.scripts[1].programCounter;
     return shell.CurrentSlot == 1 && counter >= 4 && counter < 15;
   }
+  testing::FixtureDrive drive;
   Pc pc;
-  HeadlessHost host{{}, 1e12};
+  HeadlessHost host{{}, 1e12, HeadlessHost::Polls::WhenDue};
   Shell shell{pc};
 };
 

@@ -70,13 +70,14 @@ bool WriteSnapshot(const ReplayEvent& event, Pc& pc, const Shell* shell, std::st
   }
 }
 
-HeadlessHost::HeadlessHost(const std::vector<ReplayEvent>& events, double timeout)
-    : events_(Expand(events)), timeout_(timeout), due_(NextDue()) {}
+HeadlessHost::HeadlessHost(const std::vector<ReplayEvent>& events, double timeout, Polls polls)
+    : events_(Expand(events)), timeout_(timeout), polls_(polls) {
+  NoteDue();
+}
 
+// fmin passes over a time that is not a number: such an event or limit never comes due.
 double HeadlessHost::NextDue() const {
-  double due = next_ < events_.size() ? events_[next_].time : HUGE_VAL;
-  if (timeout_ < due) due = timeout_;
-  return due;
+  return std::fmin(next_ < events_.size() ? events_[next_].time : HUGE_VAL, timeout_);
 }
 
 void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
@@ -117,7 +118,12 @@ void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
 void HeadlessHost::Deliver(Pc& pc) {
   const double now = pc.clock.Elapsed();
   while (next_ < events_.size() && events_[next_].time <= now) Apply(pc, events_[next_++]);
+  NoteDue();
+}
+
+void HeadlessHost::NoteDue() {
   due_ = NextDue();
+  if (polls_ == Polls::WhenDue) SetQuietUntil(due_);
 }
 
 void HeadlessHost::CheckTimeout(const Pc& pc) const {
@@ -130,7 +136,14 @@ void HeadlessHost::CheckTimeout(const Pc& pc) const {
   }
 }
 
+// Called several times a pass: the usual case, the virtual clock before anything is due, only
+// compares.
 void HeadlessHost::Poll(Pc& pc) {
+  if (pc.clock.IsVirtual() && pc.clock.Elapsed() < due_) return;
+  CatchUp(pc);
+}
+
+void HeadlessHost::CatchUp(Pc& pc) {
   if (pc.clock.Elapsed() < due_) return;
   Deliver(pc);
   CheckTimeout(pc);

@@ -17,7 +17,11 @@ class HeadlessHost : public Host {
   // Status of a run stopped by its time limit.
   static constexpr int kTimeoutStatus = 124;
 
-  HeadlessHost(const std::vector<ReplayEvent>& events, double timeout);
+  // Whether the PC passes on every poll, or only those when an event or the time limit is due
+  // (a front end that watches every poll, such as a test's, takes every one).
+  enum class Polls { Every, WhenDue };
+
+  HeadlessHost(const std::vector<ReplayEvent>& events, double timeout, Polls polls = Polls::Every);
   // The shell whose tables "state" dumps.
   void SetShell(Shell* shell) { shell_ = shell; }
 
@@ -29,14 +33,19 @@ class HeadlessHost : public Host {
 
  private:
   void Deliver(Pc& pc);
-  // When the next event or the time limit is due.
+  // The part of Poll that runs once something is due; out of line, so that the usual poll only
+  // compares.
+  [[gnu::noinline]] void CatchUp(Pc& pc);
+  // When the next event or the time limit is due; NoteDue keeps it.
   double NextDue() const;
+  void NoteDue();
   void Apply(Pc& pc, const ReplayEvent& event);
   void CheckTimeout(const Pc& pc) const;
   std::vector<ReplayEvent> events_;  // clicks split into down and up, in time order
   size_t next_ = 0;
   double timeout_;
-  double due_;  // NextDue() as of the last delivery: a poll before it has nothing to do
+  Polls polls_;
+  double due_ = 0.0;  // NextDue() as of the last delivery: a poll before it has nothing to do
   int buttons_ = 0;
   Shell* shell_ = nullptr;
   std::vector<std::string> problems_;

@@ -54,8 +54,12 @@ struct Pc {
   // --- polling calls: each gives the front end control -----------------------------------
   // Called many times a pass: kept inline.
   void Poll() {
-    if (clock.IsVirtual()) clock.Advance(kPollSeconds);
-    if (host != nullptr) host->Poll(*this);
+    if (clock.IsVirtual()) {
+      clock.Advance(kPollSeconds);
+      if (host != nullptr && clock.Elapsed() >= host->QuietUntil()) host->Poll(*this);
+    } else if (host != nullptr) {
+      host->Poll(*this);
+    }
   }
   float TimerSeconds() {
     Poll();

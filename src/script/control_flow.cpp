@@ -4,6 +4,7 @@
 
 #include "script/arguments.h"
 #include "script/same_text.h"
+#include "script/statement_reader.h"
 #include "shell/shell.h"
 #include "windows/window_table.h"
 
@@ -54,19 +55,12 @@ Condition StringCondition(const Statement& st) {
   return FromBool(a == literal.substr(1, literal.size() - 2));
 }
 
-// Token 1 of line i: the prepared one while it was prepared from the line's text.
-std::string_view KeywordOfLine(const ScriptSlot& slot, int i) {
-  const std::string& line = slot.lines[static_cast<size_t>(i)];
-  const PreparedLine& prepared = slot.prepared[static_cast<size_t>(i)];
-  return prepared.IsOf(line) ? prepared.Token(1) : TokenView(line, 1);
-}
-
 // Leaves programCounter on the matching "end_if", or where it is when there is none.
 void SkipBlock(ScriptSlot& slot) {
   const int last = SearchEnd(slot);
   int depth = 0;
   for (int i = slot.programCounter + 1; i <= last; ++i) {
-    const std::string_view keyword = KeywordOfLine(slot, i);
+    const std::string_view keyword = PreparedLineOf(slot, i).Token(1);
     if (keyword == "if") {
       ++depth;
     } else if (keyword == "end_if") {

@@ -30,13 +30,13 @@ inline bool SameText(std::string_view a, std::string_view b) {
   using namespace same_text_detail;
   const size_t size = a.size();
   if (size != b.size()) return false;
-  if (size > 16) return std::memcmp(a.data(), b.data(), size) == 0;
-  if (size >= 8) return SameEnds<uint64_t>(a.data(), b.data(), size);
-  if (size >= 4) return SameEnds<uint32_t>(a.data(), b.data(), size);
-  for (size_t i = 0; i < size; ++i) {
-    if (a[i] != b[i]) return false;
+  if (size < 4) {
+    // The first, middle and last bytes are every byte of such a text.
+    return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
   }
-  return true;
+  if (size < 8) return SameEnds<uint32_t>(a.data(), b.data(), size);
+  if (size <= 16) return SameEnds<uint64_t>(a.data(), b.data(), size);
+  return std::memcmp(a.data(), b.data(), size) == 0;
 }
 
 }  // namespace velm

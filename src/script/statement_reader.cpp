@@ -23,9 +23,7 @@ void StepScript(Shell& shell) {
   if (line.empty()) return;  // halts here: programCounter does not move
 
   ++shell.pc.work;
-  PreparedLine& prepared = slot.prepared[static_cast<size_t>(counter)];
-  if (!prepared.IsOf(line)) prepared.Prepare(line);  // written into the slot since its load
-  Statement statement(shell, slot, static_cast<int16_t>(s), prepared);
+  Statement statement(shell, slot, static_cast<int16_t>(s), PreparedLineOf(slot, counter));
   if (const StatementHandler handler = statement.Handler()) handler(statement);
   if (statement.advance) slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
 }
