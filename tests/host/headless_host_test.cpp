@@ -49,6 +49,7 @@ ReplayEvent Event(double time, ReplayKind kind, std::string text = "", int x = 0
 }
 
 struct HostCase {
+  std::string name;
   std::vector<ReplayEvent> events;
   double timeout = 0.0;
 };
@@ -66,15 +67,19 @@ TEST_P(QuietPolls, SeeTheSameAsEveryPoll) {
 INSTANTIATE_TEST_SUITE_P(
     Replays, QuietPolls,
     ::testing::Values(
-        HostCase{{}, 1e9}, HostCase{{}, 0.1234},  // only the time limit
-        HostCase{{Event(0.0, ReplayKind::Move, "", 10, 20), Event(0.01, ReplayKind::Key, "a"),
+        HostCase{"NoEvents", {}, 1e9}, HostCase{"OnlyTheLimit", {}, 0.1234},
+        HostCase{"MovesKeysTextAndAClick",
+                 {Event(0.0, ReplayKind::Move, "", 10, 20), Event(0.01, ReplayKind::Key, "a"),
                   Event(0.01, ReplayKind::Text, "bcd"), Event(0.05, ReplayKind::Click, "", 99, 7),
                   Event(0.2, ReplayKind::Move, "", 600, 400)},
                  1e9},
-        HostCase{{Event(0.03, ReplayKind::Key, "x"), Event(0.5, ReplayKind::Key, "y")}, 0.25},
-        HostCase{{Event(0.02, ReplayKind::Quit)}, 1e9},
+        HostCase{"LimitBeforeTheLastEvent",
+                 {Event(0.03, ReplayKind::Key, "x"), Event(0.5, ReplayKind::Key, "y")},
+                 0.25},
+        HostCase{"Quit", {Event(0.02, ReplayKind::Quit)}, 1e9},
         // A time that is not a number never comes due; the limit still does.
-        HostCase{{Event(NAN, ReplayKind::Key, "z")}, 0.2}));
+        HostCase{"EventTimeNotANumber", {Event(NAN, ReplayKind::Key, "z")}, 0.2}),
+    [](const ::testing::TestParamInfo<HostCase>& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace
 }  // namespace velm

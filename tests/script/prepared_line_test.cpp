@@ -156,6 +156,7 @@ TEST_F(PreparedRuns, ScriptsEndAsWhenEveryLineIsReadAfresh) {
 }
 
 struct Rewrite {
+  std::string name;
   std::string loaded;    // line 2 as the file has it
   std::string written;   // what is put into the slot after the load
   int16_t expected = 0;  // a% after the line ran
@@ -173,11 +174,15 @@ TEST_P(RewrittenLine, RunsAsItsNewText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, RewrittenLine,
-    ::testing::Values(Rewrite{"let a% = 1", "let a% = 2", 2},  // same length, same buffer
-                      Rewrite{"let a% = 1", "let a% = 1 + 1", 2},
-                      Rewrite{"let a% = 1", "let a% inc 7", 7}, Rewrite{"let a% = 1", "rem", 0},
-                      Rewrite{"rem", "let a% = 3.5", 4},
-                      Rewrite{"let a% = 1", "let a% = 1234567890123456789 - 1", 32767}));
+    ::testing::Values(Rewrite{"SameLengthSameBuffer", "let a% = 1", "let a% = 2", 2},
+                      Rewrite{"Longer", "let a% = 1", "let a% = 1 + 1", 2},
+                      Rewrite{"OtherForm", "let a% = 1", "let a% inc 7", 7},
+                      Rewrite{"NoStatement", "let a% = 1", "rem", 0},
+                      Rewrite{"CommentBecomesStatement", "rem", "let a% = 3.5", 4},
+                      // The number saturates before the operand is taken away.
+                      Rewrite{"Saturated", "let a% = 1", "let a% = 1234567890123456789 - 1",
+                              32766}),
+    [](const ::testing::TestParamInfo<Rewrite>& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(ScriptFixture, ALaterLoadIntoTheSlotReplacesItsLines) {
   // Same lengths line for line, so only the preparation could tell them apart.
