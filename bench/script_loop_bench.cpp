@@ -72,19 +72,22 @@ struct LoopMachine {
   Shell shell{pc};
 };
 
-void BM_LoopStepScript(benchmark::State& state) {
+// Statements a second through Pass, one statement each call.
+template <void (*Pass)(Shell&)>
+void RunPasses(benchmark::State& state) {
   LoopMachine machine;
-  for (auto _ : state) StepScript(machine.shell);
+  for (auto _ : state) Pass(machine.shell);
   if (!machine.InLoop()) state.SkipWithError("the script left its loop");
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LoopStepScript(benchmark::State& state) {
+  RunPasses<StepScript>(state);
 }
 BENCHMARK(BM_LoopStepScript);
 
 void BM_LoopMainLoop(benchmark::State& state) {
-  LoopMachine machine;
-  for (auto _ : state) MainLoopPass(machine.shell);
-  if (!machine.InLoop()) state.SkipWithError("the script left its loop");
-  state.SetItemsProcessed(state.iterations());
+  RunPasses<MainLoopPass>(state);
 }
 BENCHMARK(BM_LoopMainLoop);
 
