@@ -4,7 +4,7 @@
 
 #include "script/arguments.h"
 #include "script/same_text.h"
-#include "script/statement_reader.h"
+#include "script/script_report.h"
 #include "shell/shell.h"
 #include "windows/window_table.h"
 
@@ -55,25 +55,42 @@ Condition StringCondition(const Statement& st) {
   return FromBool(a == literal.substr(1, literal.size() - 2));
 }
 
-// Leaves programCounter on the matching "end_if", or where it is when there is none.
-void SkipBlock(ScriptSlot& slot) {
-  const int last = SearchEnd(slot);
-  int depth = 0;
-  for (int i = slot.programCounter + 1; i <= last; ++i) {
-    const std::string_view keyword = PreparedLineOf(slot, i).Token(1);
-    if (keyword == "if") {
-      ++depth;
-    } else if (keyword == "end_if") {
-      if (depth == 0) {
-        slot.programCounter = static_cast<int16_t>(i);
-        return;
-      }
-      --depth;
-    }
-  }
+// Token 1 of line i: the prepared one while it was prepared from the line's text.
+std::string_view KeywordOfLine(const ScriptSlot& slot, int i) {
+  const std::string& line = slot.lines[static_cast<size_t>(i)];
+  const PreparedLine& prepared = slot.prepared[static_cast<size_t>(i)];
+  return prepared.IsOf(line) ? prepared.Token(1) : TokenView(line, 1);
 }
 
 }  // namespace
+
+int MatchingEndIf(const ScriptSlot& slot, int from) {
+  const int last = SearchEnd(slot);
+  int depth = 0;
+  for (int i = std::max(from, 0) + 1; i <= last; ++i) {
+    const std::string_view keyword = KeywordOfLine(slot, i);
+    if (keyword == "if") {
+      ++depth;
+    } else if (keyword == "end_if") {
+      if (depth == 0) return i;
+      --depth;
+    }
+  }
+  return 0;
+}
+
+int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
+  // The topmost label above wins; line 0 and the goto line itself are never targets.
+  const int above = std::min(from, kScriptLines);
+  for (int i = 1; i < above; ++i) {
+    if (SameText(slot.lines[static_cast<size_t>(i)], label)) return i;
+  }
+  const int last = SearchEnd(slot);
+  for (int i = std::max(from, 0) + 1; i <= last; ++i) {
+    if (SameText(slot.lines[static_cast<size_t>(i)], label)) return i;
+  }
+  return 0;
+}
 
 void IfStatement(Statement& st) {
   Condition condition = Condition::NoEffect;
@@ -87,30 +104,20 @@ void IfStatement(Statement& st) {
     case VariableKind::Neither:
       break;
   }
-  if (condition == Condition::Fails) SkipBlock(st.slot);
+  if (condition != Condition::Fails) return;
+  // Without a matching "end_if" the program counter stays and the lines after the "if" run.
+  const int endIf = MatchingEndIf(st.slot, st.slot.programCounter);
+  if (endIf != 0) st.slot.programCounter = static_cast<int16_t>(endIf);
 }
 
 void GotoStatement(Statement& st) {
-  ScriptSlot& slot = st.slot;
-  const std::string_view label = st.Token(2);
-  const int here = slot.programCounter;
-  // The topmost label above wins; line 0 and the goto line itself are never targets.
-  for (int i = 1; i < here; ++i) {
-    if (SameText(slot.lines[static_cast<size_t>(i)], label)) {
-      slot.programCounter = static_cast<int16_t>(i);
-      st.advance = false;
-      return;
-    }
+  const int target = FindLabelLine(st.slot, st.slot.programCounter, st.Token(2));
+  if (target == 0) {
+    ReportScriptError(st.shell, "LABEL NOT FOUND");
+    return;
   }
-  const int last = SearchEnd(slot);
-  for (int i = here + 1; i <= last; ++i) {
-    if (SameText(slot.lines[static_cast<size_t>(i)], label)) {
-      slot.programCounter = static_cast<int16_t>(i);
-      st.advance = false;
-      return;
-    }
-  }
-  st.shell.pc.vga.PrintText("LABEL NOT FOUND", true);
+  st.slot.programCounter = static_cast<int16_t>(target);
+  st.advance = false;
 }
 
 void EndStatement(Statement& st) {
