@@ -111,11 +111,29 @@ return function(turns)
 end
 )";
 
+// For comparison only: the variables as globals, found by name in a table on every use as the
+// script's variables are.
+constexpr char kLuaLoopGlobals[] = R"(
+return function(turns)
+  i, n, s = 0, 0, ""
+  local turn = 0
+  ::top::
+  turn = turn + 1
+  if turn > turns then return i + n + #s end
+  i = i + 1
+  n = i + 3
+  if i > 1000 then i = 0 end
+  if n == 5 then s = "five" end
+  n = n - i
+  goto top
+end
+)";
+
 class LuaLoop {
  public:
-  LuaLoop() : lua_(luaL_newstate()) {
+  explicit LuaLoop(const char* source = kLuaLoop) : lua_(luaL_newstate()) {
     luaL_openlibs(lua_);
-    if (luaL_dostring(lua_, kLuaLoop) != LUA_OK) return;
+    if (luaL_dostring(lua_, source) != LUA_OK) return;
     function_ = luaL_ref(lua_, LUA_REGISTRYINDEX);
   }
   ~LuaLoop() { lua_close(lua_); }
@@ -138,8 +156,9 @@ class LuaLoop {
 };
 
 // Items are statements of the script's count (kStatementsPerRound for each round of turns).
+// state.range(0): local variables (0), the goal's measure, or globals (1).
 void BM_LoopLua(benchmark::State& state) {
-  LuaLoop lua;
+  LuaLoop lua(state.range(0) == 0 ? kLuaLoop : kLuaLoopGlobals);
   if (!lua.Ready()) {
     state.SkipWithError("the Lua loop did not load");
     return;
@@ -147,7 +166,7 @@ void BM_LoopLua(benchmark::State& state) {
   for (auto _ : state) lua.Run(kTurnsPerRound);
   state.SetItemsProcessed(state.iterations() * kStatementsPerRound);
 }
-BENCHMARK(BM_LoopLua);
+BENCHMARK(BM_LoopLua)->Arg(0)->Arg(1);
 
 // Both in one benchmark, round by round: the main loop's statements a second, Lua's, and the
 // main loop's share of Lua's speed.
@@ -183,7 +202,7 @@ BENCHMARK(BM_LoopMainLoopToLua);
 void BM_LoopLua(benchmark::State& state) {
   state.SkipWithError("liblua5.4 was not found when this was built: no Lua figures");
 }
-BENCHMARK(BM_LoopLua);
+BENCHMARK(BM_LoopLua)->Arg(0)->Arg(1);
 
 #endif
 
