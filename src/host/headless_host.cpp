@@ -9,6 +9,7 @@
 #include "host/state_dump.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
+#include "shell/shell.h"
 
 namespace velm {
 
@@ -41,6 +42,14 @@ std::vector<ReplayEvent> Expand(const std::vector<ReplayEvent>& events) {
   return out;
 }
 
+// Whether the running script waits in an "input" statement for its Enter.
+bool ScriptAwaitsInput(const Shell* shell) {
+  if (shell == nullptr || shell->CurrentSlot <= 0 || shell->CurrentSlot >= kScriptSlots) {
+    return false;
+  }
+  return shell->scripts[static_cast<size_t>(shell->CurrentSlot)].inputActive == 1;
+}
+
 }  // namespace
 
 bool WriteSnapshot(const ReplayEvent& event, Pc& pc, const Shell* shell, std::string& error) {
@@ -70,14 +79,16 @@ bool WriteSnapshot(const ReplayEvent& event, Pc& pc, const Shell* shell, std::st
   }
 }
 
+// Nothing is known of the PC before its first poll: that one catches up.
 HeadlessHost::HeadlessHost(const std::vector<ReplayEvent>& events, double timeout, Polls polls)
-    : events_(Expand(events)), timeout_(timeout), polls_(polls) {
-  NoteDue();
-}
+    : events_(Expand(events)), timeout_(timeout), polls_(polls), due_(-HUGE_VAL) {}
 
-// fmin passes over a time that is not a number: such an event or limit never comes due.
-double HeadlessHost::NextDue() const {
-  return std::fmin(next_ < events_.size() ? events_[next_].time : HUGE_VAL, timeout_);
+// fmin passes over a time that is not a number: such an event or limit never comes due. An
+// event held back (typing into a full buffer) stays due, so every poll tries it again.
+void HeadlessHost::NoteDue(const Pc& pc) {
+  const double event = next_ < events_.size() ? events_[next_].time : HUGE_VAL;
+  due_ = std::fmin(std::fmin(event, timeout_), pc.speaker.NextAdvance());
+  if (polls_ == Polls::WhenDue) SetQuietUntil(due_);
 }
 
 void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
@@ -94,11 +105,8 @@ void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
       pc.mouse.SetButtons(buttons_);
       break;
     case ReplayKind::Key:
-      pc.TypeKey(event.text);
-      break;
     case ReplayKind::Text:
-      for (char c : event.text) pc.TypeKey(std::string(1, c));
-      break;
+      break;  // typed by Type
     case ReplayKind::Shot:
     case ReplayKind::Vram:
     case ReplayKind::State: {
@@ -115,24 +123,47 @@ void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
   }
 }
 
+bool HeadlessHost::Type(Pc& pc, const ReplayEvent& event) {
+  if (event.kind == ReplayKind::Key) {
+    return pc.keyboard.Push(event.text);
+  }
+  for (; typed_ < event.text.size(); ++typed_) {
+    if (!pc.keyboard.Push(std::string(1, event.text[typed_]))) return false;
+  }
+  typed_ = 0;
+  return true;
+}
+
+bool HeadlessHost::TypingHeld(const Pc& pc) const {
+  if (next_ >= events_.size() || events_[next_].time > pc.clock.Elapsed()) return false;
+  const ReplayKind kind = events_[next_].kind;
+  return (kind == ReplayKind::Key || kind == ReplayKind::Text) &&
+         pc.keyboard.Count() >= Keyboard::kCapacity;
+}
+
 void HeadlessHost::Deliver(Pc& pc) {
   const double now = pc.clock.Elapsed();
-  while (next_ < events_.size() && events_[next_].time <= now) Apply(pc, events_[next_++]);
-  NoteDue();
+  while (next_ < events_.size() && events_[next_].time <= now) {
+    const ReplayEvent& event = events_[next_];
+    if (event.kind == ReplayKind::Key || event.kind == ReplayKind::Text) {
+      if (!Type(pc, event)) return;  // the buffer is full: the rest waits for room
+    } else {
+      Apply(pc, event);
+    }
+    ++next_;
+  }
 }
 
-void HeadlessHost::NoteDue() {
-  due_ = NextDue();
-  if (polls_ == Polls::WhenDue) SetQuietUntil(due_);
-}
-
-void HeadlessHost::CheckTimeout(const Pc& pc) const {
+void HeadlessHost::CheckTimeout(const Pc& pc, bool waitingForKey) const {
   if (pc.clock.Elapsed() >= timeout_) {
     // %g: a fraction of a second or a huge limit is shown as given, not cut to a whole number.
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g", timeout_);
-    throw ProgramEnd{kTimeoutStatus, std::string("velm: the headless run reached its limit of ") +
-                                         limit + " virtual seconds"};
+    std::string report =
+        std::string("velm: the headless run reached its limit of ") + limit + " virtual seconds";
+    if (waitingForKey || ScriptAwaitsInput(shell_)) report += " while the shell waited for a key";
+    if (TypingHeld(pc)) report += " with typed keys waiting for room in the keyboard buffer";
+    throw ProgramEnd{kTimeoutStatus, report};
   }
 }
 
@@ -145,17 +176,21 @@ void HeadlessHost::Poll(Pc& pc) {
 
 void HeadlessHost::CatchUp(Pc& pc) {
   if (pc.clock.Elapsed() < due_) return;
-  Deliver(pc);
-  CheckTimeout(pc);
+  if (next_ < events_.size() && events_[next_].time <= pc.clock.Elapsed()) Deliver(pc);
+  pc.speaker.Advance(pc.clock.Elapsed());
+  NoteDue(pc);
+  CheckTimeout(pc, false);
 }
 
 void HeadlessHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
-  (void)breakOnKey;
   double target = std::min(deadline, timeout_);
-  if (next_ < events_.size()) target = std::min(target, events_[next_].time);
+  // Typing held back by a full buffer cannot go on during a wait: no key is read there.
+  if (next_ < events_.size() && !TypingHeld(pc)) target = std::min(target, events_[next_].time);
   pc.clock.AdvanceTo(std::max(target, pc.clock.Elapsed()));
+  pc.speaker.Advance(pc.clock.Elapsed());
   Deliver(pc);
-  CheckTimeout(pc);
+  NoteDue(pc);
+  CheckTimeout(pc, breakOnKey && std::isinf(deadline));
 }
 
 }  // namespace velm

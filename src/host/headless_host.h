@@ -1,6 +1,8 @@
 #pragma once
 // The headless front end: no window, no sound device, a virtual clock. Replay events are
 // delivered when the clock reaches them; waits jump the clock to the next thing that can happen.
+// Typing ("key", "text") waits while the keyboard buffer is full, and the events after it wait
+// too, so a replay loses no key.
 
 #include <string>
 #include <vector>
@@ -17,8 +19,9 @@ class HeadlessHost : public Host {
   // Status of a run stopped by its time limit.
   static constexpr int kTimeoutStatus = 124;
 
-  // Whether the PC passes on every poll, or only those when an event or the time limit is due
-  // (a front end that watches every poll, such as a test's, takes every one).
+  // Whether the PC passes on every poll, or only those when an event, the speaker's next step
+  // or the time limit is due (a front end that watches every poll, such as a test's, takes
+  // every one).
   enum class Polls { Every, WhenDue };
 
   HeadlessHost(const std::vector<ReplayEvent>& events, double timeout, Polls polls = Polls::Every);
@@ -33,19 +36,23 @@ class HeadlessHost : public Host {
 
  private:
   void Deliver(Pc& pc);
+  void Apply(Pc& pc, const ReplayEvent& event);
+  // Types what fits into the keyboard buffer; false while some of the event's keys wait.
+  bool Type(Pc& pc, const ReplayEvent& event);
+  // Whether the next event is typing held back by a full buffer.
+  bool TypingHeld(const Pc& pc) const;
+  void CheckTimeout(const Pc& pc, bool waitingForKey) const;
   // The part of Poll that runs once something is due; out of line, so that the usual poll only
   // compares.
   [[gnu::noinline]] void CatchUp(Pc& pc);
-  // When the next event or the time limit is due; NoteDue keeps it.
-  double NextDue() const;
-  void NoteDue();
-  void Apply(Pc& pc, const ReplayEvent& event);
-  void CheckTimeout(const Pc& pc) const;
+  // Keeps when the next event, the speaker's next step or the time limit is due.
+  void NoteDue(const Pc& pc);
   std::vector<ReplayEvent> events_;  // clicks split into down and up, in time order
   size_t next_ = 0;
+  size_t typed_ = 0;  // characters of the next "text" event already typed
   double timeout_;
   Polls polls_;
-  double due_ = 0.0;  // NextDue() as of the last delivery: a poll before it has nothing to do
+  double due_;  // as NoteDue left it: a poll before it has nothing to do
   int buttons_ = 0;
   Shell* shell_ = nullptr;
   std::vector<std::string> problems_;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,8 @@ struct Pc {
   // When set, what the command interpreter shows on the screen is also appended here (lines
   // end in "\n"): `velm --exec` and tests read it.
   std::string* transcript = nullptr;
+  // The DOS console device CON: this screen and keyboard.
+  std::unique_ptr<DosConsole> console;
 
   // --- polling calls: each gives the front end control -----------------------------------
   // Called many times a pass: kept inline.
@@ -85,7 +88,10 @@ struct Pc {
   void WaitUntil(double deadline, bool breakOnKey);
 
   // --- devices that wait ------------------------------------------------------------------
-  void Beep();
+  void Beep();  // never waits
+  // Both return when their last tone has started (foreground) or the background queue has room.
+  // An Escape in the keyboard buffer ends such a wait and stops the sound; the key stays there,
+  // so a window whose script plays can always be closed.
   void PlayTone(double frequency, double ticks);
   void PlayMusic(std::string_view text);
   // A key from the front end: into the BIOS buffer, or dropped with a beep when it is full.
@@ -102,6 +108,9 @@ struct Pc {
   // Loads into image without growing it: never writes past its end. Throws DosError for a file
   // that is not of this form ("Bad file format").
   void LoadImageFile(std::string_view path, ImageBuffer& image);
+
+ private:
+  void WaitForSound(double deadline);
 };
 
 }  // namespace velm

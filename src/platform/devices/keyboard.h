@@ -32,6 +32,8 @@ class Keyboard {
     TakeFirst(key);
   }
   bool HasKey() const { return count_ > 0; }
+  // Whether `key` waits in the buffer.
+  bool Holds(const std::string& key) const;
   int Count() const { return count_; }
   void Clear() { head_ = count_ = 0; }
 
