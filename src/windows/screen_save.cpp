@@ -12,7 +12,7 @@ namespace velm {
 
 namespace {
 
-constexpr int kByteFile = 255;
+constexpr int kByteFile = Dos::kByteFile;
 
 // Two columns by three rows; neighbours share column 319 and rows 199 and 398.
 struct Piece {
@@ -52,7 +52,7 @@ void WritePixels(Shell& shell, const std::string& path, int left, int top, int w
     }
   }
   Dos& dos = shell.pc.dos;
-  dos.OpenBinary(kByteFile, path);
+  dos.OpenByteFile(path);
   dos.WriteBytes(kByteFile, bytes);
   dos.Close(kByteFile);
 }
@@ -61,7 +61,7 @@ void WritePixels(Shell& shell, const std::string& path, int left, int top, int w
 // screen when it was read (-1) is not drawn: the screen keeps what it shows there.
 void DrawPixels(Shell& shell, const std::string& path, int left, int top, int w, int h) {
   Dos& dos = shell.pc.dos;
-  dos.OpenBinary(kByteFile, path);
+  dos.OpenByteFile(path);
   const std::string bytes =
       dos.ReadBytes(kByteFile, static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1) * 2);
   dos.Close(kByteFile);

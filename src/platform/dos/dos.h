@@ -70,7 +70,11 @@ class Dos {
   void OpenOutput(int number, std::string_view path);  // line files, writing (truncates)
   void OpenAppend(int number, std::string_view path);
   void OpenBinary(int number, std::string_view path);  // byte access; created empty when missing
-  void Close(int number);                              // a number that is not open: nothing happens
+  // File 255 is the number for byte access. Its users hand it over without closing it (the
+  // picture reader leaves it open), so each one closes it first, then opens `path` under it.
+  static constexpr int kByteFile = 255;
+  void OpenByteFile(std::string_view path);
+  void Close(int number);  // a number that is not open: nothing happens
   void CloseAll();
 
   // Line files end at the host end or at a Ctrl-Z; reading past it: "Input past end of file".

@@ -176,6 +176,11 @@ void Dos::OpenBinary(int number, std::string_view path) {
   impl_->files[static_cast<size_t>(number)] = std::move(file);
 }
 
+void Dos::OpenByteFile(std::string_view path) {
+  Close(kByteFile);
+  OpenBinary(kByteFile, path);
+}
+
 void Dos::Close(int number) {
   if (number < 1 || number > kMaxFiles) ThrowDos("Bad file number");
   std::unique_ptr<OpenFile>& slot = impl_->files[static_cast<size_t>(number)];
