@@ -58,9 +58,7 @@ uint8_t Pc::InPort(uint16_t port) {
   return phase >= period - kRetraceSeconds ? 0x09 : 0x00;
 }
 
-void Pc::OutPort(uint16_t port, uint8_t value) {
-  vga.OutPort(port, value);
-}
+void Pc::OutPort(uint16_t port, uint8_t value) { vga.OutPort(port, value); }
 
 void Pc::WaitRetrace() {
   while ((InPort(0x3DA) & 0x08) == 0) {
@@ -85,14 +83,12 @@ void Pc::WaitUntil(double deadline, bool breakOnKey) {
 
 void Pc::SleepSeconds(double seconds) {
   Poll();
-  const double deadline =
-      seconds > 0.0 ? clock.Elapsed() + seconds : std::numeric_limits<double>::infinity();
+  const double deadline = seconds > 0.0 ? clock.Elapsed() + seconds
+                                        : std::numeric_limits<double>::infinity();
   WaitUntil(deadline, true);
 }
 
-void Pc::Beep() {
-  speaker.Beep(clock.Elapsed());
-}
+void Pc::Beep() { speaker.Beep(clock.Elapsed()); }
 
 void Pc::PlayTone(double frequency, double ticks) {
   WaitUntil(speaker.PlayTone(clock.Elapsed(), frequency, ticks), false);
@@ -106,8 +102,6 @@ void Pc::TypeKey(const std::string& key) {
   if (!keyboard.Push(key)) Beep();
 }
 
-void Pc::RunCommand(std::string_view line) {
-  RunCommandLine(*this, line);
-}
+void Pc::RunCommand(std::string_view line) { RunCommandLine(*this, line); }
 
 }  // namespace velm
