@@ -118,6 +118,7 @@ void LeaveFullScreen(Shell& shell, int n) {
 
 void SaveScreen(Shell& shell) {
   Pc& pc = shell.pc;
+  const Dos::ListingScope listed(pc.dos);
   // The callers hide the pointer; hiding once more (hides nest) keeps it out of the pieces
   // whatever they did.
   MouseHide(shell);
@@ -136,6 +137,7 @@ void SaveScreen(Shell& shell) {
 void RestoreScreen(Shell& shell) {
   Pc& pc = shell.pc;
   pc.dos.CloseAll();
+  const Dos::ListingScope listed(pc.dos);
   MouseHide(shell);
   const size_t words = ImageBufferWords(pc.vga, kPieceWidth, kPieceHeight, kScreenPieceWords);
   const std::string dir = CurrentDirPath(shell);
@@ -152,6 +154,7 @@ void RestoreScreen(Shell& shell) {
 }
 
 void ToggleFullScreenView(Shell& shell) {
+  const Dos::ListingScope listed(shell.pc.dos);
   if (shell.FullScreenView == 1) {
     LeaveFullScreen(shell, shell.ActiveWindow);
     return;

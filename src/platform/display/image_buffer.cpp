@@ -3,10 +3,16 @@
 // leftmost pixel in bit 7; the 256-colour layout has one byte per pixel and a width word of
 // 8 x the width. The bytes fill the 16-bit words low byte first.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "platform/display/vga.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velm {
 
@@ -149,10 +155,35 @@ bool Vga::CaptureRect(int x1, int y1, int x2, int y2, ImageBuffer& image) const 
     return true;
   }
   const size_t planeBytes = PlaneBytes(w);
+  // One row's four planes are gathered here and copied into the buffer at once.
+  std::vector<uint8_t> planes(4 * planeBytes);
   for (int64_t y = y1; y <= y2; ++y) {
     const bool rowOnScreen = Graphics() && y >= 0 && y < height_;
+    uint8_t* plane0 = planes.data();
+    uint8_t* plane1 = plane0 + planeBytes;
+    uint8_t* plane2 = plane1 + planeBytes;
+    uint8_t* plane3 = plane2 + planeBytes;
     for (size_t g = 0; g < planeBytes; ++g) {
       const int64_t gx = x1 + static_cast<int64_t>(g) * 8;
+#if defined(__SSE2__)
+      // Sixteen pixels on the screen at once: bit k of every byte, for each plane k.
+      if (rowOnScreen && g + 1 < planeBytes && gx >= 0 && gx + 16 <= int64_t{x2} + 1 &&
+          gx + 16 <= width_) {
+        __m128i sixteen =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row(static_cast<int>(y)) + gx));
+        // Each group of eight in reverse order, so the first pixel lands in bit 7.
+        sixteen = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sixteen, 0x1B), 0x1B);
+        sixteen = _mm_or_si128(_mm_slli_epi16(sixteen, 8), _mm_srli_epi16(sixteen, 8));
+        uint8_t* const plane[4] = {plane0, plane1, plane2, plane3};
+        for (int k = 0; k < 4; ++k) {
+          const int bits = _mm_movemask_epi8(_mm_slli_epi16(sixteen, 7 - k));
+          plane[k][g] = static_cast<uint8_t>(bits & 0xFF);
+          plane[k][g + 1] = static_cast<uint8_t>((bits >> 8) & 0xFF);
+        }
+        ++g;
+        continue;
+      }
+#endif
       uint64_t eight = 0;
       if (rowOnScreen && gx >= 0 && gx + 8 <= int64_t{x2} + 1 && gx + 8 <= width_) {
         eight = Load8(Row(static_cast<int>(y)) + gx);
@@ -161,10 +192,12 @@ bool Vga::CaptureRect(int x1, int y1, int x2, int y2, ImageBuffer& image) const 
           eight |= static_cast<uint64_t>(pixel(gx + j, y)) << (8 * j);
         }
       }
-      for (int plane = 0; plane < 4; ++plane) {
-        out.Put(at + static_cast<size_t>(plane) * planeBytes + g, PlaneByte(eight, plane));
-      }
+      plane0[g] = PlaneByte(eight, 0);
+      plane1[g] = PlaneByte(eight, 1);
+      plane2[g] = PlaneByte(eight, 2);
+      plane3[g] = PlaneByte(eight, 3);
     }
+    out.Copy(at, planes.data(), planes.size());
     at += 4 * planeBytes;
   }
   return true;

@@ -34,6 +34,20 @@ class Dos {
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
 
+  // While one lives, each folder is listed once, for a run of file operations that nothing
+  // else changes the folders during (a screen saved in six pieces). Files this Dos creates or
+  // deletes meanwhile are seen all the same.
+  class ListingScope {
+   public:
+    explicit ListingScope(const Dos& dos);
+    ~ListingScope();
+    ListingScope(const ListingScope&) = delete;
+    ListingScope& operator=(const ListingScope&) = delete;
+
+   private:
+    const Dos& dos_;
+  };
+
   // Drive letter 'A'-'Z' to a host folder; the first mapped drive becomes current. Host names
   // that are no 8.3 name appear as NAME~N.EXT; links are followed only when they stay inside
   // the drive's folder.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/dos.h"
@@ -102,6 +103,10 @@ void Dos::Impl::CheckNumberFree(int number) const {
 }
 
 void Dos::Impl::CheckNotOpen(const std::filesystem::path& host, bool writing) const {
+  // With no file open there is nothing to compare, and no need to ask the host.
+  if (std::none_of(files.begin(), files.end(), [](const auto& file) { return file != nullptr; })) {
+    return;
+  }
   struct stat info {};
   if (::stat(host.c_str(), &info) != 0) return;
   for (const std::unique_ptr<OpenFile>& file : files) {
