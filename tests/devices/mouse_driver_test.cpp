@@ -327,12 +327,6 @@ TEST_F(MouseDriverTest, APositionOutOfTheNewModesRangeIsClamped) {
   EXPECT_EQ(mouse_.Status().y, 199);
 }
 
-}  // namespace
-}  // namespace velm
-
-namespace velm {
-namespace {
-
 // A step of a button sequence: the clock moves on by `after` seconds, the host reports
 // `buttons` (or nothing when it is -1), and the driver must then report `expected`.
 struct PressStep {
