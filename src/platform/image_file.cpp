@@ -33,15 +33,16 @@ std::vector<uint8_t> EncodeImageFile(const ImageBuffer& image, size_t bytes) {
   PutWord(out, static_cast<uint16_t>(bytes));
   // The buffer's bytes in one copy where the host keeps words low byte first, as the file does.
   const size_t held = std::min(bytes, image.size() * 2);
-  out.resize(kImageFileHeaderBytes + bytes, 0);
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out.data() + kImageFileHeaderBytes, image.data(), held);
+    const auto* from = reinterpret_cast<const uint8_t*>(image.data());
+    out.insert(out.end(), from, from + held);
   } else {
     for (size_t i = 0; i < held; ++i) {
       const uint16_t word = image[i / 2];
-      out[kImageFileHeaderBytes + i] = static_cast<uint8_t>(i % 2 == 0 ? word & 0xFF : word >> 8);
+      out.push_back(static_cast<uint8_t>(i % 2 == 0 ? word & 0xFF : word >> 8));
     }
   }
+  out.resize(kImageFileHeaderBytes + bytes, 0);  // bytes past the buffer are 0
   return out;
 }
 
