@@ -52,7 +52,8 @@ bool DecodeImageFile(const std::vector<uint8_t>& file, ImageBuffer& image) {
   if (file.size() - kImageFileHeaderBytes < length) return false;
   const size_t count = std::min(length, image.size() * 2);
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(image.data(), file.data() + kImageFileHeaderBytes, count);
+    // An empty buffer may have no storage at all: nothing to copy then.
+    if (count > 0) std::memcpy(image.data(), file.data() + kImageFileHeaderBytes, count);
     return true;
   }
   for (size_t i = 0; i < count; ++i) {
