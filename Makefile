@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ROOT ?= root
 
-.PHONY: all deps build run test bench asan fuzz format clean
+.PHONY: all deps build run test bench asan fuzz format pictures clean
 
 all: build
 
@@ -36,6 +36,11 @@ asan: deps
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVELM_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target velm_fuzzers
+
+# The README's pictures, replayed headless on the shipped drive.
+pictures: build
+	@mkdir -p root/tmp
+	@for r in docs/pictures/*.replay; do ./$(BUILD)/velm --root root --replay $$r || exit 1; done
 
 format:
 	@find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

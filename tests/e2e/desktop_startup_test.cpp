@@ -46,15 +46,15 @@ class ShippedDesktopTest : public ::testing::Test {
   FixtureDrive drive;
 };
 
-TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndFiveIcons) {
+TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndSevenIcons) {
   ShellRun run(drive.Root(), "14 quit\n");
   ASSERT_EQ(run.Run(), 0);
   const Shell& shell = run.shell();
   const Vga& vga = run.pc().vga;
-  ASSERT_EQ(shell.deskCount, 5);
-  const std::vector<std::string> labels = {"CLOCK.BAS", "HELLO.BAS", "NOTES.TXT", "README.TXT",
-                                           "SHAPES.BAS"};
-  for (int k = 1; k <= 5; ++k) {
+  ASSERT_EQ(shell.deskCount, 7);
+  const std::vector<std::string> labels = {"CATCH.BAS",    "CLOCK.BAS",  "FORM.BAS",  "HELLO.BAS",
+                                           "MUSICBOX.BAS", "README.TXT", "SKETCH.BAS"};
+  for (int k = 1; k <= 7; ++k) {
     EXPECT_EQ(DeskIconLabel(shell.DeskEntries[static_cast<size_t>(k)]), labels[k - 1]);
   }
   EXPECT_FALSE(drive.Exists("DIRLIST.TXT"));
@@ -72,7 +72,7 @@ TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndFiveIcons) {
   reference.vga.SetScreenMode(12);
   Shell expected(reference);
   DrawPictureFile(expected, 0, 0, "C:\\gfx\\wallpapr.bmp");
-  for (int row = 0; row < 5; ++row) {
+  for (int row = 0; row < 7; ++row) {
     DrawPictureFile(expected, 30, static_cast<int16_t>(60 * row), "C:\\gfx\\file.ico");
     int differs = 0;
     for (int y = 60 * row; y < 60 * row + 32; ++y) {
@@ -85,7 +85,7 @@ TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndFiveIcons) {
     ExpectLabel(vga, row, labels[static_cast<size_t>(row)], 3);
   }
   EXPECT_EQ(shell.iconX, 30);
-  EXPECT_EQ(shell.iconY, 300);
+  EXPECT_EQ(shell.iconY, 420) << "one full column of seven";
 }
 
 class FixtureDesktopTest : public ::testing::Test {

@@ -29,8 +29,8 @@ class DesktopViewerTest : public ::testing::Test {
 };
 
 TEST_F(DesktopViewerTest, RightPressOnAnIconShowsTheFileAndEscapeGivesTheDesktopBack) {
-  // README.TXT is the fourth icon: (30, 180).
-  ShellRun run(drive.Root(), "14 click right 40 190\n15 key Down\n16 key Escape\n17.5 quit\n");
+  // README.TXT is the sixth icon: (30, 300).
+  ShellRun run(drive.Root(), "14 click right 40 310\n15 key Down\n16 key Escape\n17.5 quit\n");
   std::vector<uint8_t> before;
   int pointerX = 0;
   int pointerY = 0;
@@ -68,7 +68,7 @@ TEST_F(DesktopViewerTest, RightPressOnAnIconShowsTheFileAndEscapeGivesTheDesktop
   int differences = 0;
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
-      if (InPointerArea(x, y, pointerX, pointerY) || InPointerArea(x, y, 40, 190)) {
+      if (InPointerArea(x, y, pointerX, pointerY) || InPointerArea(x, y, 40, 310)) {
         continue;
       }
       const size_t i = static_cast<size_t>(y * 640 + x);

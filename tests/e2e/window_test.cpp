@@ -2,7 +2,6 @@
 // a click and keys reach the shell and its recording, Escape ends it, closing the window ends it
 // cleanly, and the recording played headless ends on the same screen as the window did.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "host/replay.h"
 #include "support/child_process.h"
 #include "support/fixture_drive.h"
+#include "support/png_reader.h"
 
 namespace velm::testing {
 namespace {
@@ -45,33 +45,6 @@ std::string ReadText(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-struct Png {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-  }
-};
-
-std::optional<Png> ReadPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  Png png;
-  png.width = static_cast<int>(image.width);
-  png.height = static_cast<int>(image.height);
-  png.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) == 0) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  return png;
 }
 
 class WindowTest : public ::testing::Test {
@@ -263,6 +236,33 @@ TEST_F(WindowTest, ClosedWindowAndItsRecordingPlayedHeadlessEndOnTheSameScreen) 
   }
   EXPECT_EQ(differing, 0) << "the replay ended on another screen";
 }
+
+TEST_F(WindowTest, TraceOfAWindowRunOnTheRealClock) {
+  drive_.WriteLines("system/boot.BAS",
+                    {"rem Velm_file boot", "newwin 0,10,10,Traced", "print \"hi\"", "system"});
+  const fs::path trace = out_ / "trace.log";
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1", "--trace", trace.string()});
+  ASSERT_TRUE(velm->Started());
+  const std::string window = FindWindow(*velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Xdotool({"key", "space"}), 0);  // cuts the waits of the start-up short
+  // The boot script ends the shell itself with "system".
+  const std::optional<int> status = velm->Wait(30.0);
+  ASSERT_TRUE(status.has_value()) << "velm did not end with its boot script\n" << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  const std::string text = ReadText(trace);
+  size_t at = 0;
+  for (const char* entry :
+       {"launch C:\\\\system\\boot.BAS\n", "slot 1 line  1: newwin 0,10,10,Traced\n",
+        "open window 1 kind 0 at (10,10) for slot 1: Traced\n", "slot 1 line  3: system\n",
+        "end, exit status 0\n"}) {
+    const size_t found = text.find(entry, at);
+    ASSERT_NE(found, std::string::npos) << entry << " in order in\n" << text;
+    at = found;
+  }
+}
+
 
 // Clicks of no duration from xdotool on a script icon: each one launches the script once, and so
 // does each double click (its second press comes during the wait after the first).
