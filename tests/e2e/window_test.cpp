@@ -263,7 +263,6 @@ TEST_F(WindowTest, TraceOfAWindowRunOnTheRealClock) {
   }
 }
 
-
 // Clicks of no duration from xdotool on a script icon: each one launches the script once, and so
 // does each double click (its second press comes during the wait after the first).
 TEST_F(WindowTest, TenClicksLaunchTenTimesAndThreeDoubleClicksThreeTimes) {
@@ -275,9 +274,8 @@ TEST_F(WindowTest, TenClicksLaunchTenTimesAndThreeDoubleClicksThreeTimes) {
   };
   // Waits, at most `seconds`, until the count reaches `count`.
   const auto awaitLaunches = [&launches](int count, double seconds = 5.0) {
-    const Steady::time_point end =
-        Steady::now() + std::chrono::duration_cast<Steady::duration>(
-                            std::chrono::duration<double>(seconds));
+    const Steady::time_point end = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                                       std::chrono::duration<double>(seconds));
     while (launches() < count && Steady::now() < end) Sleep(0.02);
     return launches();
   };
@@ -305,8 +303,7 @@ TEST_F(WindowTest, TenClicksLaunchTenTimesAndThreeDoubleClicksThreeTimes) {
   }
   for (int i = 1; i <= 3; ++i) {
     ASSERT_EQ(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
-    ASSERT_EQ(awaitLaunches(base + 10 + i), base + 10 + i) << "double click " << i << "\n"
-                                                           << Log();
+    ASSERT_EQ(awaitLaunches(base + 10 + i), base + 10 + i) << "double click " << i << "\n" << Log();
     Sleep(0.3);  // a second launch would have come with the script run already
     EXPECT_EQ(launches(), base + 10 + i) << "a double click launched twice";
   }
