@@ -2,6 +2,7 @@
 // fixture drives, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +46,22 @@ class ShippedDesktopTest : public ::testing::Test {
   void SetUp() override { drive.CopyShippedRoot(); }
   FixtureDrive drive;
 };
+
+TEST_F(ShippedDesktopTest, PicturesNamedAfterDevicesDrawNothingAndMakeNoFile) {
+  drive.WriteConfig({"12", "velm", "1", "NUL", "prn.ico", "0", "5", "COM1:", "", ""});
+  ShellRun run(drive.Root(), "14 quit\n");
+  ASSERT_EQ(run.Run(), 0);
+  const Vga& vga = run.pc().vga;
+  EXPECT_EQ(vga.ReadPixel(600, 400), 3) << "no wallpaper";
+  EXPECT_EQ(vga.ReadPixel(46, 16), 3) << "no icon picture";
+  ExpectLabel(vga, 0, "CATCH.BAS", 3);
+  std::vector<std::string> gfx;
+  for (const auto& entry : fs::directory_iterator(drive.Root() / "gfx")) {
+    gfx.push_back(entry.path().filename().string());
+  }
+  std::sort(gfx.begin(), gfx.end());
+  EXPECT_EQ(gfx, (std::vector<std::string>{"file.ico", "program.ico", "velm.bsv", "wallpapr.bmp"}));
+}
 
 TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndSevenIcons) {
   ShellRun run(drive.Root(), "14 quit\n");
