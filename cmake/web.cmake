@@ -25,9 +25,8 @@ target_compile_definitions(velm_web_objects PUBLIC VELM_VERSION="${PROJECT_VERSI
 # StepScript a third to a half faster.
 set(VELM_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/host/web/velm_library.js)
 set(VELM_WEB_NEVER_POLLS "'std::*','operator new*','operator delete*','velm::Vga::*'"
-  "'velm::NumberOfText*','velm::TokenNumber*','velm::IntegerArgument*','velm::LineTokens::*'"
-  "'velm::*VariableReference*','velm::RoundToInt16*','velm::LetStatement*'"
-  "'velm::DimStatement*','velm::IfStatement*','velm::GotoStatement*','velm::ReportScriptError*'")
+  "'velm::NumberOfText*','velm::LineTokens::*','velm::LetStatement*','velm::DimStatement*'"
+  "'velm::IfStatement*','velm::GotoStatement*','velm::ReportScriptError*'")
 list(JOIN VELM_WEB_NEVER_POLLS "," VELM_WEB_NEVER_POLLS)
 function(velm_web_program target)
   target_link_libraries(${target} PRIVATE velm_web_objects)
