@@ -1,21 +1,29 @@
-# velm: `make run` builds and starts the desktop, `make test` builds and runs every test.
+# velm: `make run` builds velm alone and starts the desktop; `make test` builds everything else
+# too and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ROOT ?= root
 
-.PHONY: all deps build run test bench asan fuzz format clean
+.PHONY: all deps configure build run test bench asan fuzz format clean
 
 all: build
 
 deps:
 	@bash tools/install-deps.sh
 
-build: deps
+configure:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build:
+	@bash tools/install-deps.sh run test
+	@$(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run:
+	@bash tools/install-deps.sh run
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) -j $(JOBS) --target velm
 	@mkdir -p $(ROOT)/tmp
 	./$(BUILD)/velm --root $(ROOT)
 

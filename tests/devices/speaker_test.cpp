@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/wav_sink.h"
+#include "support/case_name.h"
 
 namespace velm {
 namespace {
@@ -53,14 +54,16 @@ std::string TempWav(const std::string& name) {
 }
 
 // A speaker with a WAV sink whose samples the test measures.
-class SpeakerWavTest : public testing::Test {
+class SpeakerWavTest : public ::testing::Test {
  protected:
-  SpeakerWavTest() : sink_(TempWav(testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  SpeakerWavTest()
+      : sink_(TempWav(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     speaker_.SetSink(&sink_);
   }
   ~SpeakerWavTest() override {
     sink_.Flush();
-    std::filesystem::remove(TempWav(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove(
+        TempWav(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   }
   std::vector<Sound> Measured() const { return Sounds(sink_.Samples()); }
 
@@ -126,7 +129,7 @@ struct DottedCase {
   double seconds;
 };
 
-class DottedTest : public SpeakerWavTest, public testing::WithParamInterface<DottedCase> {};
+class DottedTest : public SpeakerWavTest, public ::testing::WithParamInterface<DottedCase> {};
 
 TEST_P(DottedTest, EachDotLengthensByHalf) {
   const DottedCase& c = GetParam();
@@ -138,12 +141,15 @@ TEST_P(DottedTest, EachDotLengthensByHalf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, DottedTest,
-                         testing::Values(DottedCase{"C", 0.5}, DottedCase{"C.", 0.75},
-                                         DottedCase{"C..", 1.125}, DottedCase{"C8", 0.25},
-                                         DottedCase{"C8.", 0.375}, DottedCase{"C1", 2.0},
-                                         DottedCase{"L16 C", 0.125}, DottedCase{"T60 C", 1.0},
-                                         DottedCase{"N25.", 0.75}, DottedCase{"C0", 0.5},
-                                         DottedCase{"T255 L64 C", 240.0 / (255 * 64)}));
+                         ::testing::Values(DottedCase{"C", 0.5}, DottedCase{"C.", 0.75},
+                                           DottedCase{"C..", 1.125}, DottedCase{"C8", 0.25},
+                                           DottedCase{"C8.", 0.375}, DottedCase{"C1", 2.0},
+                                           DottedCase{"L16 C", 0.125}, DottedCase{"T60 C", 1.0},
+                                           DottedCase{"N25.", 0.75}, DottedCase{"C0", 0.5},
+                                           DottedCase{"T255 L64 C", 240.0 / (255 * 64)}),
+                         [](const auto& testCase) {
+                           return ::velm::testing::CaseName(testCase.param.music);
+                         });
 
 TEST_F(SpeakerWavTest, PausesAreSilentForTheirWholeLength) {
   speaker_.PlayMusic(0.0, "ML C P4 C P8. C");
@@ -260,7 +266,7 @@ class RecordingSink : public SoundSink {
   }
 };
 
-class SpeakerTimelineTest : public testing::Test {
+class SpeakerTimelineTest : public ::testing::Test {
  protected:
   SpeakerTimelineTest() { speaker_.SetSink(&sink_); }
   // Tones follow each other with neither gap nor overlap from the first one on.
@@ -372,8 +378,15 @@ struct RefusedTone {
   double ticks;
 };
 
+// A frequency or a tick count as a name part: 440, Minus1, NaN, Infinity.
+std::string ToneNumber(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "MinusInfinity" : "Infinity";
+  return ::velm::testing::CaseNumber(static_cast<long long>(value));
+}
+
 class RefusedToneTest : public SpeakerTimelineTest,
-                        public testing::WithParamInterface<RefusedTone> {};
+                        public ::testing::WithParamInterface<RefusedTone> {};
 
 TEST_P(RefusedToneTest, IsSkipped) {
   const RefusedTone& c = GetParam();
@@ -384,10 +397,15 @@ TEST_P(RefusedToneTest, IsSkipped) {
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, RefusedToneTest,
-    testing::Values(RefusedTone{36.0, 10.0}, RefusedTone{-440.0, 10.0}, RefusedTone{32768.0, 10.0},
-                    RefusedTone{440.0, -1.0}, RefusedTone{440.0, 65536.0},
-                    RefusedTone{std::nan(""), 10.0}, RefusedTone{440.0, std::nan("")},
-                    RefusedTone{440.0, std::numeric_limits<double>::infinity()}));
+    ::testing::Values(RefusedTone{36.0, 10.0}, RefusedTone{-440.0, 10.0},
+                      RefusedTone{32768.0, 10.0}, RefusedTone{440.0, -1.0},
+                      RefusedTone{440.0, 65536.0}, RefusedTone{std::nan(""), 10.0},
+                      RefusedTone{440.0, std::nan("")},
+                      RefusedTone{440.0, std::numeric_limits<double>::infinity()}),
+    [](const auto& testCase) {
+      return "Frequency" + ToneNumber(testCase.param.frequency) + "_Ticks" +
+             ToneNumber(testCase.param.ticks);
+    });
 
 TEST_F(SpeakerTimelineTest, RangeEndsAreAccepted) {
   speaker_.PlayTone(0.0, 37.0, 1.0);
@@ -405,7 +423,7 @@ struct BadMusic {
   int tempo;
 };
 
-class BadMusicTest : public SpeakerTimelineTest, public testing::WithParamInterface<BadMusic> {};
+class BadMusicTest : public SpeakerTimelineTest, public ::testing::WithParamInterface<BadMusic> {};
 
 TEST_P(BadMusicTest, SkipsTheOffendingCommand) {
   const BadMusic& c = GetParam();
@@ -421,22 +439,23 @@ TEST_P(BadMusicTest, SkipsTheOffendingCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Music, BadMusicTest,
-    testing::Values(BadMusic{"", {}, 4, 4, 120}, BadMusic{"Z C", {1047}, 4, 4, 120},
-                    BadMusic{"O9 A", {1760}, 4, 4, 120}, BadMusic{"O A", {1760}, 4, 4, 120},
-                    BadMusic{"B# C", {1047}, 4, 4, 120}, BadMusic{"E# F- C- G", {1568}, 4, 4, 120},
-                    BadMusic{"C65 D", {1175}, 4, 4, 120}, BadMusic{"L0 L65 L", {}, 4, 4, 120},
-                    BadMusic{"T31 T256 T300 T", {}, 4, 4, 120}, BadMusic{"N85 N", {}, 4, 4, 120},
-                    BadMusic{"P0 P65 P C", {1047}, 4, 4, 120}, BadMusic{"MX C", {1047}, 4, 4, 120},
-                    BadMusic{"5 C", {1047}, 4, 4, 120}, BadMusic{"Xtune; C", {1047}, 4, 4, 120},
-                    BadMusic{"T=t; C", {1047}, 4, 4, 120}, BadMusic{"C=n; D", {1175}, 4, 4, 120},
-                    BadMusic{"N=n;P=n;O=n;L=n; D", {1175}, 4, 4, 120},
-                    BadMusic{"T150;C", {1047}, 4, 4, 150}, BadMusic{";;,!?.C", {1047}, 4, 4, 120},
-                    BadMusic{"O99999999999999 L99999999999 C", {1047}, 4, 4, 120},
-                    BadMusic{"C.................................................", {}, 4, 4, 120},
-                    BadMusic{"ay CDE", {1760, 1047, 1175, 1319}, 4, 4, 120},
-                    BadMusic{">L16<", {}, 4, 16, 120}, BadMusic{">L1e#<", {}, 4, 1, 120},
-                    BadMusic{"M", {}, 4, 4, 120}, BadMusic{"C#", {1109}, 4, 4, 120},
-                    BadMusic{"N1 N84", {65, 7902}, 4, 4, 120}));
+    ::testing::Values(
+        BadMusic{"", {}, 4, 4, 120}, BadMusic{"Z C", {1047}, 4, 4, 120},
+        BadMusic{"O9 A", {1760}, 4, 4, 120}, BadMusic{"O A", {1760}, 4, 4, 120},
+        BadMusic{"B# C", {1047}, 4, 4, 120}, BadMusic{"E# F- C- G", {1568}, 4, 4, 120},
+        BadMusic{"C65 D", {1175}, 4, 4, 120}, BadMusic{"L0 L65 L", {}, 4, 4, 120},
+        BadMusic{"T31 T256 T300 T", {}, 4, 4, 120}, BadMusic{"N85 N", {}, 4, 4, 120},
+        BadMusic{"P0 P65 P C", {1047}, 4, 4, 120}, BadMusic{"MX C", {1047}, 4, 4, 120},
+        BadMusic{"5 C", {1047}, 4, 4, 120}, BadMusic{"Xtune; C", {1047}, 4, 4, 120},
+        BadMusic{"T=t; C", {1047}, 4, 4, 120}, BadMusic{"C=n; D", {1175}, 4, 4, 120},
+        BadMusic{"N=n;P=n;O=n;L=n; D", {1175}, 4, 4, 120}, BadMusic{"T150;C", {1047}, 4, 4, 150},
+        BadMusic{";;,!?.C", {1047}, 4, 4, 120},
+        BadMusic{"O99999999999999 L99999999999 C", {1047}, 4, 4, 120},
+        BadMusic{"C.................................................", {}, 4, 4, 120},
+        BadMusic{"ay CDE", {1760, 1047, 1175, 1319}, 4, 4, 120}, BadMusic{">L16<", {}, 4, 16, 120},
+        BadMusic{">L1e#<", {}, 4, 1, 120}, BadMusic{"M", {}, 4, 4, 120},
+        BadMusic{"C#", {1109}, 4, 4, 120}, BadMusic{"N1 N84", {65, 7902}, 4, 4, 120}),
+    [](const auto& testCase) { return ::velm::testing::CaseName(testCase.param.music); });
 
 TEST_F(SpeakerTimelineTest, RandomTextNeverThrowsAndKeepsTheTimelineInOrder) {
   std::mt19937 random(12345);
