@@ -263,6 +263,36 @@ TEST_F(WindowTest, ClosedWindowAndItsRecordingPlayedHeadlessEndOnTheSameScreen) 
   EXPECT_EQ(differing, 0) << "the replay ended on another screen";
 }
 
+// A sound device that cannot be opened: one line says velm goes on without sound, and what
+// the sound libraries print while they look stays off the terminal.
+TEST_F(WindowTest, WithoutASoundDeviceOneLineSaysVelmRunsSilent) {
+  ChildProcess velm(
+      {"/usr/bin/env", "SDL_AUDIODRIVER=alsa", "AUDIODEV=velm-no-such-device", VELM_BINARY,
+       "--root", drive_.Root().string(), "--audio", "sdl", "--scale", "1"},
+      Display(), (out_ / "velm.log").string());
+  ASSERT_TRUE(velm.Started());
+  const std::string window = FindWindow(velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  velm.Signal(SIGTERM);
+  const std::optional<int> status = velm.Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  // Besides that line only the text screen the program leaves ("initialization....").
+  const std::string log = Log();
+  std::istringstream lines(log);
+  std::vector<std::string> others;
+  int soundLines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("velm: no sound device (") && line.ends_with("); velm runs silent")) {
+      ++soundLines;
+    } else if (line != "initialization....") {
+      others.push_back(line);
+    }
+  }
+  EXPECT_EQ(soundLines, 1) << log;
+  EXPECT_TRUE(others.empty()) << log;
+}
+
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
 #ifndef VELM_HAVE_SDL
   GTEST_SKIP() << "velm is built without SDL2: it has no window";
