@@ -71,7 +71,13 @@ std::string UsageText() {
          "  --no-mouse            a PC without a mouse driver\n"
          "  --timeout SECONDS     headless: stop after this many virtual seconds (default 3600)\n"
          "  --exec LINE           run one command line on the drives and print its output\n"
-         "  --dos-emulator CMD    host command that runs DOS programs\n"
+         "  --dos-emulator CMD    host command that runs DOS programs (.COM, .EXE): its words,\n"
+         "                        with {} standing for the program's host path (else added\n"
+         "                        at the end), then the program's arguments; \"\" for none.\n"
+         "                        Default: \"dosbox -exit {}\" when dosbox is on PATH (headless:\n"
+         "                        with SDL_VIDEODRIVER and SDL_AUDIODRIVER set to dummy).\n"
+         "                        DOSBox mounts the program's folder as its drive C:. What the\n"
+         "                        emulator prints goes to velm's standard error.\n"
          "  --help                this text\n"
          "  --version             the version\n";
 }
@@ -114,6 +120,7 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
       if (options.exec.empty()) options.exec = " ";  // still a command line: an empty one
     } else if (arg == "--dos-emulator") {
       if (!value(options.dosEmulator)) return std::nullopt;
+      options.dosEmulatorGiven = true;
     } else if (arg == "--scale") {
       if (!value(text)) return std::nullopt;
       if (!ParseInt(text, options.scale) || options.scale < 1 || options.scale > 16) {

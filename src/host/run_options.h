@@ -22,9 +22,10 @@ struct RunOptions {
   double startTime = -1.0;  // --start-time hh:mm:ss, seconds past midnight
   std::string startDate;    // --start-date mm-dd-yyyy (virtual clock)
   bool noMouse = false;
-  double timeout = 3600.0;  // headless: virtual seconds before the run is stopped
-  std::string exec;         // --exec LINE: one command-interpreter line, output to stdout
-  std::string dosEmulator;  // host command for DOS executables
+  double timeout = 3600.0;        // headless: virtual seconds before the run is stopped
+  std::string exec;               // --exec LINE: one command-interpreter line, output to stdout
+  std::string dosEmulator;        // host command for DOS executables, "{}" standing for the program
+  bool dosEmulatorGiven = false;  // --dos-emulator given (else dosbox from PATH, if any)
 };
 
 // Parses argv; on a bad command line returns nullopt and sets `error`.
