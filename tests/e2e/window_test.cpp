@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "host/replay.h"
+#ifdef VELM_HAVE_SDL
+#include "host/sdl/renderer_choice.h"
+#endif
 #include "support/child_process.h"
 #include "support/fixture_drive.h"
 
@@ -291,6 +294,24 @@ TEST_F(WindowTest, WithoutASoundDeviceOneLineSaysVelmRunsSilent) {
   }
   EXPECT_EQ(soundLines, 1) << log;
   EXPECT_TRUE(others.empty()) << log;
+}
+
+// On a host without a GPU SDL's accelerated renderer would only rasterise in software, with a
+// GL driver of some 100 MB and a thread a core: the window uses SDL's software renderer and
+// loads no GL driver.
+TEST_F(WindowTest, WithoutAGpuTheWindowLoadsNoGlDriver) {
+#ifdef VELM_HAVE_SDL
+  if (HostHasGpu()) GTEST_SKIP() << "this host has a GPU";
+#endif
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1"});
+  ASSERT_TRUE(velm->Started());
+  ASSERT_FALSE(FindWindow(*velm).empty()) << "no window appeared\n" << Log();
+  Sleep(0.5);  // the first frames are shown
+  const std::string maps = ReadText("/proc/" + std::to_string(velm->Pid()) + "/maps");
+  velm->Stop();
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps.find("_dri.so"), std::string::npos);
+  EXPECT_EQ(maps.find("libGLX_mesa"), std::string::npos);
 }
 
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
