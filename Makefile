@@ -4,6 +4,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ROOT ?= root
+# The build's own make runs stay quiet about the folders they enter.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test bench asan fuzz format clean
 
@@ -17,12 +19,12 @@ configure:
 
 build:
 	@bash tools/install-deps.sh run test
-	@$(MAKE) --no-print-directory configure
+	@$(MAKE) configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run:
 	@bash tools/install-deps.sh run
-	@$(MAKE) --no-print-directory configure
+	@$(MAKE) configure
 	@cmake --build $(BUILD) -j $(JOBS) --target velm
 	@mkdir -p $(ROOT)/tmp
 	./$(BUILD)/velm --root $(ROOT)
