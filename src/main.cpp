@@ -31,6 +31,7 @@ int RunVelm(const std::vector<std::string>& args, const std::string& argv0) {
     std::cout << "velm " << VELM_VERSION << '\n';
     return 0;
   }
+  if (!options.check.empty()) return velm::RunCheck(options.check, std::cout, std::cerr);
   const std::filesystem::path root = velm::RootFolder(options, argv0);
   std::error_code ec;
   if (!std::filesystem::is_directory(root, ec)) {

@@ -42,6 +42,8 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root) {
   }
   Shell shell(pc);
   host.SetShell(&shell);
+  TraceFile trace;
+  if (std::string error; !trace.Open(options, shell, error)) return Fail(error);
   int status = RunProgram(shell, std::cout);
   pc.host = nullptr;
   status = WriteEndOfRunFiles(pc, options, wav.get(), status);

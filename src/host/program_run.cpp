@@ -1,4 +1,5 @@
 // Running the shell on a prepared PC: shared by the window and the headless runner.
+#include <fstream>
 #include <iostream>
 
 #include "host/dos_emulator.h"
@@ -8,6 +9,7 @@
 #include "platform/program_end.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "shell/trace_log.h"
 
 namespace velm {
 
@@ -69,9 +71,28 @@ int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int stat
   return status;
 }
 
+TraceFile::~TraceFile() {
+  if (shell_ != nullptr) shell_->trace = nullptr;
+}
+
+bool TraceFile::Open(const RunOptions& options, Shell& shell, std::string& error) {
+  if (options.trace.empty()) return true;
+  out_ = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
+  if (!*out_) {
+    error = "cannot write the trace file " + options.trace;
+    return false;
+  }
+  const uint64_t limit = options.traceLimit != 0 ? options.traceLimit : TraceLog::kDefaultLimit;
+  log_ = std::make_unique<TraceLog>(*out_, limit);
+  shell_ = &shell;
+  shell.trace = log_.get();
+  return true;
+}
+
 int RunProgram(Shell& shell, std::ostream& terminal) {
   int status = 0;
   std::string hostReport;
+  std::string runTimeError;
   try {
     RunShell(shell);
   } catch (const ProgramEnd& end) {
@@ -79,8 +100,13 @@ int RunProgram(Shell& shell, std::ostream& terminal) {
     hostReport = end.report;
   } catch (const DosError& error) {
     status = kRunTimeErrorStatus;
-    ShowRunTimeError(shell.pc, error.what());
+    runTimeError = error.what();
+    ShowRunTimeError(shell.pc, runTimeError);
   }
+  TraceEvent(shell, [&] {
+    const std::string& report = hostReport.empty() ? runTimeError : hostReport;
+    return "end, exit status " + std::to_string(status) + (report.empty() ? "" : ": " + report);
+  });
   WriteTextScreen(shell.pc.vga, terminal);
   if (!hostReport.empty()) std::cerr << hostReport << '\n';
   return status;

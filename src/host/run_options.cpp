@@ -2,19 +2,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 namespace velm {
 
 namespace {
 
-bool ParseInt(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
-
-bool ParseDouble(const std::string& text, double& value) {
+// The whole text as one number of the type of `value`.
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& value) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end;
@@ -25,8 +22,8 @@ bool ValidDate(const std::string& text) {
   int month = 0;
   int day = 0;
   int year = 0;
-  if (!ParseInt(text.substr(0, 2), month) || !ParseInt(text.substr(3, 2), day) ||
-      !ParseInt(text.substr(6, 4), year)) {
+  if (!ParseNumber(text.substr(0, 2), month) || !ParseNumber(text.substr(3, 2), day) ||
+      !ParseNumber(text.substr(6, 4), year)) {
     return false;
   }
   if (month < 1 || month > 12 || year < 1980 || year > 2099) return false;
@@ -44,8 +41,8 @@ std::optional<double> ParseClockTime(const std::string& text) {
   int m = 0;
   int s = 0;
   if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
-  if (!ParseInt(text.substr(0, 2), h) || !ParseInt(text.substr(3, 2), m) ||
-      !ParseInt(text.substr(6, 2), s)) {
+  if (!ParseNumber(text.substr(0, 2), h) || !ParseNumber(text.substr(3, 2), m) ||
+      !ParseNumber(text.substr(6, 2), s)) {
     return std::nullopt;
   }
   if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return std::nullopt;
@@ -78,6 +75,12 @@ std::string UsageText() {
          "                        with SDL_VIDEODRIVER and SDL_AUDIODRIVER set to dummy).\n"
          "                        DOSBox mounts the program's folder as its drive C:. What the\n"
          "                        emulator prints goes to velm's standard error.\n"
+         "  --check FILE...       check scripts without running them; exit status 0 when\n"
+         "                        clean, 1 with findings (FILE:LINE: message), 2 when a\n"
+         "                        file cannot be read\n"
+         "  --trace FILE          log every script statement, launch, window open and close\n"
+         "                        and report, with the clock's time, slot and line\n"
+         "  --trace-limit BYTES   stop the trace at this size (default 16777216, 16 MiB)\n"
          "  --help                this text\n"
          "  --version             the version\n";
 }
@@ -118,25 +121,45 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
     } else if (arg == "--exec") {
       if (!value(options.exec)) return std::nullopt;
       if (options.exec.empty()) options.exec = " ";  // still a command line: an empty one
+    } else if (arg == "--check") {
+      // Every argument after it is a script to check.
+      options.check.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      if (options.check.empty()) {
+        error = "--check needs at least one FILE";
+        return std::nullopt;
+      }
+      break;
+    } else if (arg == "--trace") {
+      if (!value(options.trace)) return std::nullopt;
+      if (options.trace.empty()) {
+        error = "--trace needs a FILE";
+        return std::nullopt;
+      }
+    } else if (arg == "--trace-limit") {
+      if (!value(text)) return std::nullopt;
+      if (!ParseNumber(text, options.traceLimit) || options.traceLimit == 0) {
+        error = "--trace-limit takes a whole number of bytes above 0";
+        return std::nullopt;
+      }
     } else if (arg == "--dos-emulator") {
       if (!value(options.dosEmulator)) return std::nullopt;
       options.dosEmulatorGiven = true;
     } else if (arg == "--scale") {
       if (!value(text)) return std::nullopt;
-      if (!ParseInt(text, options.scale) || options.scale < 1 || options.scale > 16) {
+      if (!ParseNumber(text, options.scale) || options.scale < 1 || options.scale > 16) {
         error = "--scale takes a whole number from 1 to 16";
         return std::nullopt;
       }
     } else if (arg == "--pass-rate") {
       if (!value(text)) return std::nullopt;
-      if (!ParseInt(text, options.passRate) || options.passRate < 1) {
+      if (!ParseNumber(text, options.passRate) || options.passRate < 1) {
         error = "--pass-rate takes a whole number above 0";
         return std::nullopt;
       }
     } else if (arg == "--timeout") {
       if (!value(text)) return std::nullopt;
       // "inf" would let a wait for a key that never comes spin for ever.
-      if (!ParseDouble(text, options.timeout) || !std::isfinite(options.timeout) ||
+      if (!ParseNumber(text, options.timeout) || !std::isfinite(options.timeout) ||
           !(options.timeout > 0.0)) {
         error = "--timeout takes a number of seconds above 0";
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of velm.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +23,13 @@ struct RunOptions {
   double startTime = -1.0;  // --start-time hh:mm:ss, seconds past midnight
   std::string startDate;    // --start-date mm-dd-yyyy (virtual clock)
   bool noMouse = false;
-  double timeout = 3600.0;        // headless: virtual seconds before the run is stopped
-  std::string exec;               // --exec LINE: one command-interpreter line, output to stdout
-  std::string dosEmulator;        // host command for DOS executables, "{}" standing for the program
-  bool dosEmulatorGiven = false;  // --dos-emulator given (else dosbox from PATH, if any)
+  double timeout = 3600.0;         // headless: virtual seconds before the run is stopped
+  std::string exec;                // --exec LINE: one command-interpreter line, output to stdout
+  std::string dosEmulator;         // host command for DOS executables, "{}" for the program
+  bool dosEmulatorGiven = false;   // --dos-emulator given (else dosbox from PATH, if any)
+  std::vector<std::string> check;  // --check FILE...: scripts to check instead of a run
+  std::string trace;               // --trace FILE: log every statement and event
+  uint64_t traceLimit = 0;         // --trace-limit BYTES; 0 = the log's default
 };
 
 // Parses argv; on a bad command line returns nullopt and sets `error`.

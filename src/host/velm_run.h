@@ -3,12 +3,15 @@
 // into an exit status.
 
 #include <filesystem>
+#include <fstream>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/run_options.h"
 #include "platform/pc.h"
+#include "shell/trace_log.h"
 
 namespace velm {
 
@@ -18,6 +21,12 @@ struct Shell;
 // could not be written.
 inline constexpr int kUsageStatus = 2;
 inline constexpr int kSnapshotStatus = 3;
+// --check: the scripts have findings.
+inline constexpr int kCheckFindingsStatus = 1;
+
+// velm --check FILE...: findings on `out`, unreadable files on `errors`. 0 when every file is
+// clean, kCheckFindingsStatus with findings, kUsageStatus when a file cannot be read.
+int RunCheck(const std::vector<std::string>& files, std::ostream& out, std::ostream& errors);
 
 // A headless run on the virtual clock, driven by the options' replay file.
 int RunHeadless(const RunOptions& options, const std::filesystem::path& root);
@@ -34,6 +43,23 @@ class WavSink;
 // After a run: flushes the WAV file and writes the --shot screenshot. Returns the exit status,
 // kSnapshotStatus when a run that ended well could not write them.
 int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int status);
+
+// The --trace log of one run: written to its file while the object lives.
+class TraceFile {
+ public:
+  TraceFile() = default;
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+  ~TraceFile();
+  // Opens the options' trace file (nothing when there is none) and hands the log to the shell;
+  // false with `error` set when the file cannot be written.
+  bool Open(const RunOptions& options, Shell& shell, std::string& error);
+
+ private:
+  std::unique_ptr<std::ofstream> out_;
+  std::unique_ptr<TraceLog> log_;
+  Shell* shell_ = nullptr;
+};
 
 // Start-up and the main loop until the program ends. Returns the exit status and writes the
 // last text screen (messages, error reports) to `terminal`.

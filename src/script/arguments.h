@@ -34,6 +34,8 @@ VariableKind KindOfName(std::string_view name);
 // The text between the first double quote at or after column c (from 1) of line and the next
 // one; "" when either is missing. A view into line.
 std::string_view QuotedText(std::string_view line, int column);
+// Whether the line holds the two double quotes that QuotedText looks for.
+bool HasQuotedText(std::string_view line, int column);
 
 // Index 1 to the count of the system variable ("date$", "time$") named `name`; 0 when none.
 int SystemVariableIndex(const Shell& shell, std::string_view name);

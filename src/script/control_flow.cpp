@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/arguments.h"
+#include "script/script_report.h"
 #include "shell/shell.h"
 #include "windows/window_table.h"
 
@@ -53,25 +54,35 @@ Condition StringCondition(const Statement& st) {
   return FromBool(a == literal.substr(1, literal.size() - 2));
 }
 
-// Leaves programCounter on the matching "end_if", or where it is when there is none.
-void SkipBlock(ScriptSlot& slot) {
+}  // namespace
+
+int MatchingEndIf(const ScriptSlot& slot, int from) {
   const int last = SearchEnd(slot);
   int depth = 0;
-  for (int i = slot.programCounter + 1; i <= last; ++i) {
+  for (int i = std::max(from, 0) + 1; i <= last; ++i) {
     const std::string_view keyword = TokenView(slot.lines[static_cast<size_t>(i)], 1);
     if (keyword == "if") {
       ++depth;
     } else if (keyword == "end_if") {
-      if (depth == 0) {
-        slot.programCounter = static_cast<int16_t>(i);
-        return;
-      }
+      if (depth == 0) return i;
       --depth;
     }
   }
+  return 0;
 }
 
-}  // namespace
+int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
+  // The topmost label above wins; line 0 and the goto line itself are never targets.
+  const int above = std::min(from, kScriptLines);
+  for (int i = 1; i < above; ++i) {
+    if (slot.lines[static_cast<size_t>(i)] == label) return i;
+  }
+  const int last = SearchEnd(slot);
+  for (int i = std::max(from, 0) + 1; i <= last; ++i) {
+    if (slot.lines[static_cast<size_t>(i)] == label) return i;
+  }
+  return 0;
+}
 
 void IfStatement(Statement& st) {
   Condition condition = Condition::NoEffect;
@@ -85,30 +96,20 @@ void IfStatement(Statement& st) {
     case VariableKind::Neither:
       break;
   }
-  if (condition == Condition::Fails) SkipBlock(st.slot);
+  if (condition != Condition::Fails) return;
+  // Without a matching "end_if" the program counter stays and the lines after the "if" run.
+  const int endIf = MatchingEndIf(st.slot, st.slot.programCounter);
+  if (endIf != 0) st.slot.programCounter = static_cast<int16_t>(endIf);
 }
 
 void GotoStatement(Statement& st) {
-  ScriptSlot& slot = st.slot;
-  const std::string_view label = st.Token(2);
-  const int here = slot.programCounter;
-  // The topmost label above wins; line 0 and the goto line itself are never targets.
-  for (int i = 1; i < here; ++i) {
-    if (slot.lines[static_cast<size_t>(i)] == label) {
-      slot.programCounter = static_cast<int16_t>(i);
-      st.advance = false;
-      return;
-    }
+  const int target = FindLabelLine(st.slot, st.slot.programCounter, st.Token(2));
+  if (target == 0) {
+    ReportScriptError(st.shell, "LABEL NOT FOUND");
+    return;
   }
-  const int last = SearchEnd(slot);
-  for (int i = here + 1; i <= last; ++i) {
-    if (slot.lines[static_cast<size_t>(i)] == label) {
-      slot.programCounter = static_cast<int16_t>(i);
-      st.advance = false;
-      return;
-    }
-  }
-  st.shell.pc.vga.PrintText("LABEL NOT FOUND", true);
+  st.slot.programCounter = static_cast<int16_t>(target);
+  st.advance = false;
 }
 
 void EndStatement(Statement& st) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
-#include "script/statement_reader.h"
+#include "script/tokens.h"
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
+#include "shell/trace_log.h"
 #include "windows/screen_save.h"
 #include "windows/window_table.h"
 
@@ -19,6 +21,10 @@ constexpr int kLastLine = kScriptLines - 1;  // index 60 takes every line past t
 
 bool OneOf(std::string_view ext, std::initializer_list<std::string_view> names) {
   return std::find(names.begin(), names.end(), ext) != names.end();
+}
+
+std::string_view Extension(std::string_view path) {
+  return path.substr(path.size() - std::min<size_t>(path.size(), 3));
 }
 
 void RunDosProgram(Shell& shell, std::string_view path) {
@@ -36,8 +42,12 @@ void LoadScript(Shell& shell, std::string_view path) {
   pc.dos.OpenInput(kFile, path);
   const std::string marker = pc.dos.LineInput(kFile);
   pc.dos.Close(kFile);
-  if (NthToken(marker, 2) != "Velm_file") return;
+  if (!HasScriptMarker(marker)) {
+    TraceEvent(shell, [] { return std::string("  not loaded: no Velm_file marker"); });
+    return;
+  }
   if (shell.ScriptCount >= kMostScripts) {
+    TraceEvent(shell, [] { return std::string("  refused: five scripts are loaded (beep)"); });
     pc.Beep();
     return;
   }
@@ -52,7 +62,10 @@ void LoadScript(Shell& shell, std::string_view path) {
       break;
     }
   }
-  if (s == 0) return;  // the count keeps its new value
+  if (s == 0) {  // the count keeps its new value
+    TraceEvent(shell, [] { return std::string("  not loaded: no free slot"); });
+    return;
+  }
 
   // Variables, sleepStart and inputActive stay as the freeing of the slot left them.
   ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
@@ -62,25 +75,41 @@ void LoadScript(Shell& shell, std::string_view path) {
 
   pc.dos.OpenInput(kFile, path);
   pc.random.Seed(pc.TimerSeconds());
-  int i = 0;
+  int read = 0;
   do {
-    slot.lines[static_cast<size_t>(i)] = pc.dos.LineInput(kFile);
-    if (i < kLastLine) ++i;
+    slot.lines[static_cast<size_t>(StoredLineIndex(read))] = pc.dos.LineInput(kFile);
+    read = std::min(read + 1, kScriptLines);  // past 60 the count only says "more"
   } while (!pc.dos.Eof(kFile));
-  slot.lineCount = static_cast<int16_t>(i);
+  slot.lineCount = static_cast<int16_t>(StoredLineIndex(read));
   pc.dos.Close(kFile);
+  TraceEvent(shell, [&] {
+    return "  loaded into slot " + std::to_string(s) + ", " + std::to_string(slot.lineCount) +
+           " lines";
+  });
 }
 
 }  // namespace
 
 void LaunchFile(Shell& shell, std::string_view path) {
+  TraceEvent(shell, [&] { return "launch " + std::string(path); });
   shell.pc.dos.CloseAll();
-  const std::string_view ext = path.substr(path.size() - std::min<size_t>(path.size(), 3));
-  if (OneOf(ext, {"EXE", "COM", "exe", "com"})) {
+  if (OneOf(Extension(path), {"EXE", "COM", "exe", "com"})) {
     RunDosProgram(shell, path);
-  } else if (OneOf(ext, {"BAS", "bas"})) {
+  } else if (IsScriptPath(path)) {
     LoadScript(shell, path);
   }
+}
+
+bool IsScriptPath(std::string_view path) {
+  return OneOf(Extension(path), {"BAS", "bas"});
+}
+
+bool HasScriptMarker(std::string_view firstLine) {
+  return TokenView(firstLine, 2) == "Velm_file";
+}
+
+int StoredLineIndex(int fileIndex) {
+  return std::clamp(fileIndex, 0, kLastLine);
 }
 
 }  // namespace velm

@@ -11,13 +11,20 @@ namespace {
 // The keyword stands in column 1 and one separator follows it: the music starts right after.
 constexpr size_t kPlayTextStart = 5;    // "play" + 1
 constexpr size_t kNokiaTextStart = 10;  // "play.nokia" + 1
-constexpr int16_t kRingtoneTempo = 160;
 
 std::string_view Tail(std::string_view line, size_t start) {
   return start < line.size() ? line.substr(start) : std::string_view();
 }
 
 }  // namespace
+
+std::string_view PlayMusicText(std::string_view line) {
+  return Tail(line, kPlayTextStart);
+}
+
+std::string_view RingtoneText(std::string_view line) {
+  return Tail(line, kNokiaTextStart);
+}
 
 void BeepStatement(Statement& statement) {
   statement.shell.pc.Beep();
@@ -33,7 +40,7 @@ void SoundStatement(Statement& statement) {
 
 void PlayStatement(Statement& statement) {
   // "play" alone has no music: nothing is played.
-  const std::string_view music = Tail(statement.line, kPlayTextStart);
+  const std::string_view music = PlayMusicText(statement.line);
   if (music.empty()) return;
   statement.shell.pc.PlayMusic(music);
 }
@@ -41,7 +48,7 @@ void PlayStatement(Statement& statement) {
 void PlayNokiaStatement(Statement& statement) {
   Pc& pc = statement.shell.pc;
   pc.PlayMusic("MB");
-  pc.PlayMusic(ConvertRingtone(kRingtoneTempo, Tail(statement.line, kNokiaTextStart)));
+  pc.PlayMusic(ConvertRingtone(kRingtoneTempo, RingtoneText(statement.line)));
 }
 
 }  // namespace velm

@@ -4,6 +4,7 @@
 #include "script/statement.h"
 #include "script/tokens.h"
 #include "shell/shell.h"
+#include "shell/trace_log.h"
 
 namespace velm {
 
@@ -22,6 +23,8 @@ void StepScript(Shell& shell) {
   if (counter < 0 || counter >= kScriptLines) return;
   const std::string& line = slot.lines[static_cast<size_t>(counter)];
   if (line.empty()) return;  // halts here: programCounter does not move
+  if (shell.trace != nullptr) [[unlikely]]
+    TraceStatement(shell, s, counter, line);
 
   ++shell.pc.work;
   Statement statement(shell, slot, static_cast<int16_t>(s), line);

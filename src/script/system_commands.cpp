@@ -15,9 +15,6 @@ namespace velm {
 
 namespace {
 
-constexpr int16_t kNewWindowWidth = 320;
-constexpr int16_t kNewWindowHeight = 200;
-
 // The command of a "shell" line: the quoted text from column 6, else token 2; the keyword alone
 // gives "" (the interactive interpreter).
 std::string ShellCommand(const Statement& st) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "script/arguments.h"
+#include "script/script_report.h"
 #include "shell/shell.h"
 
 namespace velm {
@@ -36,7 +37,7 @@ void LetInteger(Statement& st) {
   const int r = IntegerVariableReference(st, 2);
   if (r == 0) {
     // Stays on this line: the message comes again on every pass until the slot is freed.
-    st.shell.pc.vga.PrintText("variable not dimmed", true);
+    ReportScriptError(st.shell, "variable not dimmed");
     st.advance = false;
     return;
   }

@@ -41,9 +41,9 @@ void EnterMainLoop(Shell& shell) {
   MouseShow(shell);
   const std::string date = shell.pc.clock.DateString();  // mm-dd-yyyy
   SystemVariableTable& vars = shell.SystemVariables;
-  vars.names[1] = "date$";
+  vars.names[1] = std::string(kDateVariableName);
   vars.values[1] = date.substr(3, 3) + date.substr(0, 2) + date.substr(date.size() - 5);
-  vars.names[2] = "time$";
+  vars.names[2] = std::string(kTimeVariableName);
   vars.values[2] = shell.pc.clock.TimeString();
   vars.count = 2;
 }

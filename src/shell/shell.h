@@ -10,6 +10,8 @@
 
 namespace velm {
 
+class TraceLog;
+
 inline constexpr int kWindowEntries = 6;  // 0 = the desktop, 1 to 5 windows
 inline constexpr int kScriptSlots = 6;    // 0 = no script, 1 to 5 scripts
 inline constexpr int kScriptLines = 61;   // indexes 0 to 60
@@ -103,6 +105,9 @@ struct Shell {
   int16_t saverSwitch = 0;
   int16_t idleTime = 0;     // seconds
   int16_t screenMode = 12;  // configuration line 1, rounded
+
+  // --trace: where statements and events are logged; nullptr when tracing is off.
+  TraceLog* trace = nullptr;
 };
 
 }  // namespace velm

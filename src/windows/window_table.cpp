@@ -1,10 +1,12 @@
 #include "windows/window_table.h"
 
 #include <algorithm>
+#include <string>
 
 #include "desktop/font_text.h"
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
+#include "shell/trace_log.h"
 #include "windows/screen_save.h"
 #include "windows/stacking.h"
 #include "windows/window_images.h"
@@ -37,6 +39,13 @@ int16_t Placed(int position, int size, int limit) {
   return static_cast<int16_t>(std::max(position, 0));
 }
 
+int ClampedWidth(int width) {
+  return std::clamp(width, 0, kLargestWidth);
+}
+int ClampedHeight(int height) {
+  return std::clamp(height, 0, kLargestHeight);
+}
+
 void OpenWindow(Shell& shell, int16_t kind, int16_t& x, int16_t& y, int16_t width, int16_t height,
                 std::string_view title) {
   // The view of the 320 x 200 mode shows one window alone; a new one belongs on the desktop.
@@ -54,6 +63,7 @@ void OpenWindow(Shell& shell, int16_t kind, int16_t& x, int16_t& y, int16_t widt
   }
   if (n == 0) {
     // The table is full: no window, nothing counted.
+    TraceEvent(shell, [] { return std::string("open window refused: five windows are open"); });
     MouseShow(shell);
     return;
   }
@@ -63,11 +73,12 @@ void OpenWindow(Shell& shell, int16_t kind, int16_t& x, int16_t& y, int16_t widt
   entry.scriptSlot = shell.CurrentSlot;
   entry.kind = kind;
 
-  const int w = std::clamp<int>(width, 0, kLargestWidth);
-  const int h = std::clamp<int>(height, 0, kLargestHeight);
+  const int w = ClampedWidth(width);
+  const int h = ClampedHeight(height);
   const int shift = kCascadeStep * (count - 1);
-  x = Placed(x + shift, w, kScreenRight);
-  y = Placed(y + shift, h, kScreenBottom);
+  const WindowPlace place = PlacedWindow(x + shift, y + shift, width, height);
+  x = place.x;
+  y = place.y;
 
   Pc& pc = shell.pc;
   const size_t words = ImageBufferWords(pc.vga, w + 1, h + 1, kWindowImageWords);
@@ -82,6 +93,11 @@ void OpenWindow(Shell& shell, int16_t kind, int16_t& x, int16_t& y, int16_t widt
   pc.SaveImageFile(FrontImagePath(shell, n), shell.FrontImage, bytes);
   ShrinkWindowImages(shell);
   MouseShow(shell);
+  TraceEvent(shell, [&] {
+    return "open window " + std::to_string(n) + " kind " + std::to_string(kind) + " at (" +
+           std::to_string(x) + "," + std::to_string(y) + ") for slot " +
+           std::to_string(entry.scriptSlot) + ": " + std::string(title);
+  });
 }
 
 void CloseWindow(Shell& shell) {
@@ -98,6 +114,10 @@ void CloseWindow(Shell& shell) {
   }
   MouseHide(shell);
   const int n = shell.ActiveWindow;
+  TraceEvent(shell, [&] {
+    return "close window " + std::to_string(n) + " of slot " +
+           std::to_string(shell.windows[static_cast<size_t>(n)].scriptSlot);
+  });
   GrowWindowImages(shell, n);
   PutWindowImage(shell, n, BackImagePath(shell, n), shell.BackImage);
   shell.windows[static_cast<size_t>(n)].scriptSlot = 0;
@@ -116,6 +136,11 @@ void HandleWindowEvent(Shell& shell, std::string_view event, int16_t kind, int16
   } else if (event == "close") {
     CloseWindow(shell);
   }
+}
+
+WindowPlace PlacedWindow(int x, int y, int16_t width, int16_t height) {
+  return {Placed(x, ClampedWidth(width), kScreenRight),
+          Placed(y, ClampedHeight(height), kScreenBottom)};
 }
 
 void CloseActiveWindow(Shell& shell) {

@@ -9,9 +9,17 @@ namespace velm {
 
 struct Shell;
 
-// Events "open" (Part of the window table) and "close". x and y are adjusted in place.
+// The window events "open" and "close". x and y are adjusted in place.
 void HandleWindowEvent(Shell& shell, std::string_view event, int16_t kind, int16_t& x, int16_t& y,
                        int16_t width, int16_t height, std::string_view title);
+// Where a window asked for at (x, y), after the cascade, stands: moved left and up so that it ends
+// on the screen, never before 0.
+struct WindowPlace {
+  int16_t x = 0;
+  int16_t y = 0;
+};
+WindowPlace PlacedWindow(int x, int y, int16_t width, int16_t height);
+
 // Convenience for the callers that raise "close" with zeros and "".
 void CloseActiveWindow(Shell& shell);
 

@@ -314,6 +314,32 @@ TEST_F(WindowTest, WithoutAGpuTheWindowLoadsNoGlDriver) {
   EXPECT_EQ(maps.find("libGLX_mesa"), std::string::npos);
 }
 
+TEST_F(WindowTest, TraceOfAWindowRunOnTheRealClock) {
+  drive_.WriteLines("system/boot.BAS",
+                    {"rem Velm_file boot", "newwin 0,10,10,Traced", "print \"hi\"", "system"});
+  const fs::path trace = out_ / "trace.log";
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1", "--trace", trace.string()});
+  ASSERT_TRUE(velm->Started());
+  const std::string window = FindWindow(*velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Xdotool({"key", "space"}), 0);  // cuts the waits of the start-up short
+  // The boot script ends the shell itself with "system".
+  const std::optional<int> status = velm->Wait(30.0);
+  ASSERT_TRUE(status.has_value()) << "velm did not end with its boot script\n" << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  const std::string text = ReadText(trace);
+  size_t at = 0;
+  for (const char* entry :
+       {"launch C:\\\\system\\boot.BAS\n", "slot 1 line  1: newwin 0,10,10,Traced\n",
+        "open window 1 kind 0 at (10,10) for slot 1: Traced\n", "slot 1 line  3: system\n",
+        "end, exit status 0\n"}) {
+    const size_t found = text.find(entry, at);
+    ASSERT_NE(found, std::string::npos) << entry << " in order in\n" << text;
+    at = found;
+  }
+}
+
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
 #ifndef VELM_HAVE_SDL
   GTEST_SKIP() << "velm is built without SDL2: it has no window";

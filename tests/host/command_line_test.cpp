@@ -34,6 +34,23 @@ TEST(CommandLine, ParsesTheOptions) {
   EXPECT_DOUBLE_EQ(options->timeout, 90.0);
 }
 
+TEST(CommandLine, CheckTakesEveryFileAfterItAndTraceItsFileAndLimit) {
+  std::string error;
+  const auto check =
+      ParseCommandLine({"--root", "r", "--check", "a.BAS", "--help", "b.bas"}, error);
+  ASSERT_TRUE(check) << error;
+  EXPECT_EQ(check->check, (std::vector<std::string>{"a.BAS", "--help", "b.bas"}));
+  EXPECT_FALSE(check->help) << "after --check every argument is a file";
+  const auto trace = ParseCommandLine({"--trace", "t.log", "--trace-limit", "4096"}, error);
+  ASSERT_TRUE(trace) << error;
+  EXPECT_EQ(trace->trace, "t.log");
+  EXPECT_EQ(trace->traceLimit, 4096u);
+  const auto plain = ParseCommandLine({}, error);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->check.empty());
+  EXPECT_EQ(plain->trace, "");
+}
+
 TEST(CommandLine, RefusesBadOptions) {
   const std::vector<std::vector<std::string>> bad = {{"--frobnicate"},
                                                      {"--scale"},
@@ -49,7 +66,13 @@ TEST(CommandLine, RefusesBadOptions) {
                                                      {"--timeout", "nan"},
                                                      {"--start-date", "02-30-2024"},
                                                      {"--start-date", "02-29-2023"},
-                                                     {"--start-date", "04-31-2024"}};
+                                                     {"--start-date", "04-31-2024"},
+                                                     {"--check"},
+                                                     {"--trace"},
+                                                     {"--trace", ""},
+                                                     {"--trace-limit", "0"},
+                                                     {"--trace-limit", "-5"},
+                                                     {"--trace-limit", "1k"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(ParseCommandLine(args, error)) << args[0] << " " << args.back();
@@ -152,6 +175,50 @@ TEST(VelmProgram, HeadlessRunWritesItsSnapshotsAndEndsWithEscape) {
   const std::string state((std::istreambuf_iterator<char>(json)), {});
   EXPECT_NE(state.find("\"CurrentSlot\":"), std::string::npos);
   EXPECT_NE(state.find("\"ConfigLines\":[\"\",\"12\",\"velm\""), std::string::npos) << state;
+}
+
+TEST(VelmProgram, CheckPrintsFindingsWithExitStatuses) {
+  testing::FixtureDrive drive;
+  drive.WriteLines("good.BAS", {"rem Velm_file", "end"});
+  drive.WriteLines("bad.BAS", {"rem Velm_file", "goto away"});
+  const std::string good = (drive.Root() / "good.BAS").string();
+  const std::string bad = (drive.Root() / "bad.BAS").string();
+  Output clean = RunVelmBinary("--check " + good);
+  EXPECT_EQ(clean.status, 0) << clean.text;
+  EXPECT_EQ(clean.text, "");
+  Output findings = RunVelmBinary("--check " + good + " " + bad);
+  EXPECT_EQ(findings.status, 1);
+  EXPECT_EQ(findings.text.rfind(bad + ":2: goto away:", 0), 0u) << findings.text;
+  Output missing = RunVelmBinary("--check " + good + " /nonexistent/x.BAS");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.text.find("velm: cannot read /nonexistent/x.BAS"), std::string::npos);
+  Output help = RunVelmBinary("--help");
+  for (const char* option : {"--check FILE...", "--trace FILE", "--trace-limit BYTES"}) {
+    EXPECT_NE(help.text.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(VelmProgram, HeadlessTraceIsWrittenAndBoundedAndAnUnwritableOneRefused) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.Write("run.txt", "14 key Escape\n");
+  const std::string run = "--root " + drive.Root().string() + " --replay " +
+                          (drive.Root() / "run.txt").string() + " --trace ";
+  const auto trace = drive.Root() / "trace.log";
+  Output full = RunVelmBinary(run + trace.string());
+  EXPECT_EQ(full.status, 0) << full.text;
+  std::ifstream in(trace);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("slot 1 line  0: rem Velm_file boot\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("end, exit status 0\n"), std::string::npos) << text;
+
+  Output bounded = RunVelmBinary(run + trace.string() + " --trace-limit 100");
+  EXPECT_EQ(bounded.status, 0) << bounded.text;
+  EXPECT_LE(std::filesystem::file_size(trace), 100u);
+
+  Output refused = RunVelmBinary(run + "/nonexistent/dir/trace.log");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.text.find("cannot write the trace file"), std::string::npos) << refused.text;
 }
 
 TEST(VelmProgram, TimeoutEndsAHeadlessRunWithStatus124) {

@@ -129,6 +129,12 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   SdlHost host(screen, sdlSink.get(), recorder.get(), options.passRate);
   pc.host = &host;
   Shell shell(pc);
+  TraceFile trace;
+  if (std::string error; !trace.Open(options, shell, error)) {
+    pc.host = nullptr;
+    std::cerr << "velm: " << error << '\n';
+    return kUsageStatus;
+  }
   const int status = RunProgram(shell, std::cout);
   pc.host = nullptr;
   if (recorder) recorder->Quit(pc.clock.Elapsed());

@@ -72,6 +72,8 @@ class MusicReader {
     SkipBlanks();
     return pos_ >= text_.size();
   }
+  // Where the next command starts (after AtEnd) or where the last one ended.
+  size_t Position() const { return pos_; }
 
   MusicCommand Next() {
     const char c = Take();
@@ -216,6 +218,31 @@ double Dotted(double seconds, int dots) {
 
 }  // namespace
 
+std::vector<MusicSkip> SkippedMusic(std::string_view text) {
+  std::vector<MusicSkip> skipped;
+  MusicReader reader(text);
+  while (!reader.AtEnd()) {
+    const size_t start = reader.Position();
+    if (reader.Next().command != Command::Skip) continue;
+    const size_t length = reader.Position() - start;
+    // Skips side by side are one part.
+    if (!skipped.empty() && skipped.back().position + skipped.back().length == start) {
+      skipped.back().length += length;
+    } else {
+      skipped.push_back({start, length});
+    }
+  }
+  return skipped;
+}
+
+bool Speaker::TakesTicks(double ticks) {
+  return std::isfinite(ticks) && ticks >= 0.0 && ticks <= kMaxTicks;
+}
+
+bool Speaker::TakesFrequency(double frequency) {
+  return std::isfinite(frequency) && frequency >= kMinFrequency && frequency <= kMaxFrequency;
+}
+
 int Speaker::NoteFrequency(int note) {
   if (note < 0 || note >= kNotes) return 0;
   return kPitch[static_cast<size_t>(note)];
@@ -252,7 +279,7 @@ double Speaker::Beep(double now) {
 }
 
 double Speaker::PlayTone(double now, double frequency, double ticks) {
-  if (!std::isfinite(ticks) || ticks < 0.0 || ticks > kMaxTicks) return now;
+  if (!TakesTicks(ticks)) return now;
   if (ticks == 0.0) {  // stops the sound and empties the queue
     if (end_ > now) {
       if (sink_ != nullptr) sink_->Cancel(now);
@@ -262,9 +289,7 @@ double Speaker::PlayTone(double now, double frequency, double ticks) {
     beepEnd_ = -1.0;
     return now;
   }
-  if (!std::isfinite(frequency) || frequency < kMinFrequency || frequency > kMaxFrequency) {
-    return now;
-  }
+  if (!TakesFrequency(frequency)) return now;
   const double end = Schedule(now, frequency, ticks / kTicksPerSecond, 0.0);
   return background_ ? QueueWait(now) : end;
 }

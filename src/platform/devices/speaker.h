@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <string_view>
+#include <vector>
 
 namespace velm {
 
@@ -19,6 +20,15 @@ class SoundSink {
   virtual void Cancel(double from) { (void)from; }
 };
 
+// A part of a music string that the player ignores: its position (from 0) and length in the text.
+struct MusicSkip {
+  size_t position = 0;
+  size_t length = 0;
+};
+// Every part of `text` that PlayMusic skips: unknown letters, commands without their number or
+// with one out of range, notes that do not exist (such as E#).
+std::vector<MusicSkip> SkippedMusic(std::string_view text);
+
 class Speaker {
  public:
   static constexpr int kQueueNotes = 32;
@@ -28,6 +38,10 @@ class Speaker {
   // The frequency in whole hertz of note 12 * octave + semitone (0 = O0 C, 33 = O2 A = 440 Hz);
   // 0 outside 0-83.
   static int NoteFrequency(int note);
+  // PlayTone's ranges: a duration of 0 to 65535 ticks (0 stops the sound) and, to sound, a
+  // frequency of 37 to 32767 Hz. Anything else is refused without a sound.
+  static bool TakesTicks(double ticks);
+  static bool TakesFrequency(double frequency);
 
   void SetSink(SoundSink* sink) { sink_ = sink; }
 

@@ -1,0 +1,124 @@
+// --trace: the log's size limit, and a whole headless run whose trace shows the launch, every
+// statement, the window's open and close, the report and the end, in the order they happened.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/trace_log.h"
+#include "support/fixture_drive.h"
+
+namespace velm {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(TraceLog, StopsAtItsLimitWithANoteThatFits) {
+  std::ostringstream out;
+  TraceLog log(out, 200);
+  int written = 0;
+  while (!log.Stopped() && written < 100) {
+    log.Write(1.5 * written, "slot 1 line  3: print \"hello\"");
+    ++written;
+  }
+  ASSERT_TRUE(log.Stopped()) << "200 bytes hold only a few lines";
+  log.Write(99.0, "after the end");
+  const std::string text = out.str();
+  EXPECT_LE(text.size(), 200u);
+  EXPECT_EQ(log.Written(), text.size());
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front(), "     0.0000 slot 1 line  3: print \"hello\"");
+  EXPECT_EQ(lines.back(), "trace limit reached: nothing more is written");
+  EXPECT_EQ(text.find("after the end"), std::string::npos);
+}
+
+TEST(TraceLog, ALimitBelowTheNoteWritesNothing) {
+  std::ostringstream out;
+  TraceLog log(out, 10);
+  log.Write(0.0, "x");
+  EXPECT_TRUE(log.Stopped());
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(ScriptTrace, AHeadlessRunLogsStatementsWindowsReportsAndTheEnd) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 0,10,10,Traced",
+                                       "goto nowhere", "print \"hi\"", "end"});
+  testing::ShellRun run(drive.Root(), "14 key Escape\n");
+  std::ostringstream out;
+  TraceLog log(out, TraceLog::kDefaultLimit);
+  run.shell().trace = &log;
+  EXPECT_EQ(run.Run(), 0);
+  run.shell().trace = nullptr;
+
+  const std::vector<std::string> lines = Lines(out.str());
+  const std::vector<std::string> expected = {
+      "launch C:\\\\system\\boot.BAS",
+      "  loaded into slot 1, 5 lines",
+      "slot 1 line  0: rem Velm_file boot",
+      "slot 1 line  1: newwin 0,10,10,Traced",
+      "open window 1 kind 0 at (10,10) for slot 1: Traced",
+      "slot 1 line  2: goto nowhere",
+      "report: LABEL NOT FOUND",
+      "slot 1 line  3: print \"hi\"",
+      "slot 1 line  4: end",
+      "close window 1 of slot 1",
+      "end, exit status 0",
+  };
+  ASSERT_EQ(lines.size(), expected.size()) << out.str();
+  double previous = 0.0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_GT(lines[i].size(), 12u) << lines[i];
+    EXPECT_EQ(lines[i].substr(12), expected[i]);
+    const double seconds = std::stod(lines[i].substr(0, 11));
+    EXPECT_GE(seconds, previous) << lines[i];
+    previous = seconds;
+  }
+  EXPECT_GT(previous, 14.0) << "the end comes after the Escape at 14 s";
+}
+
+TEST(ScriptTrace, RefusedLaunchesSayWhy) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("system/boot.BAS", {"rem no marker", "end"});
+  testing::ShellRun run(drive.Root(), "14 key Escape\n");
+  std::ostringstream out;
+  TraceLog log(out, TraceLog::kDefaultLimit);
+  run.shell().trace = &log;
+  EXPECT_EQ(run.Run(), 0);
+  run.shell().trace = nullptr;
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_GE(lines.size(), 2u) << out.str();
+  EXPECT_NE(lines[0].find("launch C:\\\\system\\boot.BAS"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("  not loaded: no Velm_file marker"), std::string::npos) << lines[1];
+  EXPECT_EQ(out.str().find("slot 1"), std::string::npos) << "nothing ran";
+}
+
+TEST(ScriptTrace, ARunTimeErrorEndsTheTraceWithItsReport) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 0,10,10,W", "end"});
+  std::filesystem::remove_all(drive.Root() / "tmp");  // the window's images have nowhere to go
+  testing::ShellRun run(drive.Root(), "");
+  std::ostringstream out;
+  TraceLog log(out, TraceLog::kDefaultLimit);
+  run.shell().trace = &log;
+  EXPECT_EQ(run.Run(), 1);
+  run.shell().trace = nullptr;
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_GE(lines.size(), 2u) << out.str();
+  EXPECT_EQ(lines[lines.size() - 2].substr(12), "slot 1 line  1: newwin 0,10,10,W");
+  EXPECT_EQ(lines.back().substr(12), "end, exit status 1: Path not found");
+}
+
+}  // namespace
+}  // namespace velm
