@@ -7,7 +7,7 @@ ROOT ?= root
 # The build's own make runs stay quiet about the folders they enter.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench asan fuzz format clean
+.PHONY: all deps configure build run test bench asan fuzz format pictures clean
 
 all: build
 
@@ -46,6 +46,11 @@ asan: deps
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVELM_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target velm_fuzzers
+
+# The README's pictures, replayed headless on the shipped drive.
+pictures: build
+	@mkdir -p root/tmp
+	@for r in docs/pictures/*.replay; do ./$(BUILD)/velm --root root --replay $$r || exit 1; done
 
 format:
 	@find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,5 +1,6 @@
 // The desktop's costs at start-up: a full-screen wallpaper drawn pixel by pixel, and the desk
-// listing of a full table (DIR into a file, read back, sorted).
+// listing of a full table (DIR into a file, read back, sorted); and the text viewer on files
+// no text viewer should have to read whole.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include "desktop/desk_fixture.h"
 #include "desktop/directory_listing.h"
 #include "desktop/picture_reader.h"
+#include "platform/host.h"
 #include "platform/pc.h"
 #include "shell/shell.h"
+#include "viewer/text_viewer.h"
 
 namespace velm {
 namespace {
@@ -117,6 +120,56 @@ void BM_SortListing255(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 255);
 }
 BENCHMARK(BM_SortListing255)->Unit(benchmark::kMicrosecond);
+
+// Answers the viewer's first poll with Escape.
+class EscapeHost : public Host {
+ public:
+  void Poll(Pc& pc) override {
+    if (!pc.keyboard.HasKey()) pc.TypeKey("\x1b");
+  }
+  void Wait(Pc& pc, double, bool) override { Poll(pc); }
+};
+
+// A right press on a desk file: the screen saved, the file read, its rows shown, Escape, the
+// screen back.
+void ViewDeskFile(benchmark::State& state, BenchFolder& folder) {
+  fs::create_directories(folder.path() / "tmp");
+  Pc pc;
+  pc.dos.MapDrive('C', folder.path());
+  pc.vga.SetScreenMode(12);
+  EscapeHost host;
+  pc.host = &host;
+  Shell shell(pc);
+  for (auto _ : state) {
+    ShowTextViewer(shell, "BIG      TXT");
+    benchmark::DoNotOptimize(pc.vga.Pixels().data());
+  }
+  pc.host = nullptr;
+}
+
+// 100 MB without a line end.
+void BM_ViewOneLine100MB(benchmark::State& state) {
+  BenchFolder folder("view-line");
+  fs::create_directories(folder.path() / "desk");
+  {
+    std::ofstream out(folder.path() / "desk" / "big.txt", std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) out << block;
+  }
+  ViewDeskFile(state, folder);
+}
+BENCHMARK(BM_ViewOneLine100MB)->Unit(benchmark::kMillisecond);
+
+// 1 GB of zero bytes that the disk does not hold.
+void BM_ViewSparse1GB(benchmark::State& state) {
+  BenchFolder folder("view-sparse");
+  fs::create_directories(folder.path() / "desk");
+  const fs::path big = folder.path() / "desk" / "big.txt";
+  std::ofstream(big, std::ios::binary).close();
+  fs::resize_file(big, uintmax_t{1} << 30);
+  ViewDeskFile(state, folder);
+}
+BENCHMARK(BM_ViewSparse1GB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velm

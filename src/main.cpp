@@ -37,7 +37,7 @@ int RunVelm(const std::vector<std::string>& args, const std::string& argv0) {
   if (!std::filesystem::is_directory(root, ec)) {
     return Fail("the root folder " + root.string() + " does not exist");
   }
-  if (options.root.empty()) std::filesystem::create_directories(root / "tmp", ec);
+  velm::MakeTempFolder(root);
   if (!options.exec.empty())
     return velm::ExecCommand(root.string(), options.exec, std::cout, velm::DosEmulatorFor(options));
   if (options.headless) return velm::RunHeadless(options, root);

@@ -203,18 +203,21 @@ void DrawPictureFile(Shell& shell, int16_t x, int16_t y, std::string_view path) 
   // Neither a bitmap nor an icon: its offsets mean nothing, so nothing is drawn.
   if (first != 0) return;
   at.icon = true;
-  // No more images than directory entries the file holds.
-  const int64_t fitting =
-      std::max<int64_t>(0, (length - kIconDirectoryStart) / static_cast<int64_t>(kIconEntryBytes));
-  const int images = static_cast<int>(std::min<int64_t>(static_cast<int16_t>(third), fitting));
+  // One rule for every read, the directory's too: bytes past the end of the file read as zero.
+  // An image offset of 0 names no image (offset 0 holds the icon's own header), so an entry
+  // past the end names none; nor can any entry after it, so the reader stops at the first
+  // entry that begins at or past the end: an icon that claims more images than its file holds
+  // draws those it holds. A count of 0 or less (the word read as signed) draws nothing.
+  const int images = static_cast<int16_t>(third);
   std::string entry;
-  for (int k = 1; k <= images; ++k) {
+  for (int k = 1; k <= images && file.Offset() < length; ++k) {
     file.Read(kIconEntryBytes, entry);
     const int64_t next = file.Offset();
     const uint32_t imageOffset = static_cast<uint32_t>(PictureBytes::Byte(entry, 12)) |
                                  static_cast<uint32_t>(PictureBytes::Byte(entry, 13)) << 8 |
                                  static_cast<uint32_t>(PictureBytes::Byte(entry, 14)) << 16 |
                                  static_cast<uint32_t>(PictureBytes::Byte(entry, 15)) << 24;
+    if (imageOffset == 0) continue;
     file.SetOffset(imageOffset);
     DrawImage(shell, file, at);
     file.SetOffset(next);

@@ -26,6 +26,7 @@ int ExecCommand(const std::string& root, const std::string& line, std::ostream& 
   } catch (const DosError& error) {
     status = kRunTimeErrorStatus;
     transcript += std::string(error.what()) + "\n";
+    std::cerr << "velm: " << error.Report() << '\n';
   }
   out << transcript;
   out.flush();

@@ -6,6 +6,7 @@
 #include "host/replay.h"
 #include "host/velm_run.h"
 #include "host/wav_sink.h"
+#include "platform/dos/dos_names.h"
 #include "shell/shell.h"
 
 namespace velm {
@@ -44,7 +45,7 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root) {
   host.SetShell(&shell);
   TraceFile trace;
   if (std::string error; !trace.Open(options, shell, error)) return Fail(error);
-  int status = RunProgram(shell, std::cout);
+  int status = RunProgram(shell, std::cout, std::cerr);
   pc.host = nullptr;
   status = WriteEndOfRunFiles(pc, options, wav.get(), status);
   for (const std::string& problem : host.Problems()) {
@@ -68,6 +69,15 @@ std::filesystem::path RootFolder(const RunOptions& options, const std::string& a
 #else
   return dir / "root";
 #endif
+}
+
+void MakeTempFolder(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (UpperAscii(it->path().filename().string()) == "TMP") return;  // DOS names ignore case
+  }
+  fs::create_directory(root / "tmp", ec);
 }
 
 }  // namespace velm

@@ -89,10 +89,11 @@ bool TraceFile::Open(const RunOptions& options, Shell& shell, std::string& error
   return true;
 }
 
-int RunProgram(Shell& shell, std::ostream& terminal) {
+int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors) {
   int status = 0;
   std::string hostReport;
   std::string runTimeError;
+  std::string errorLine;
   try {
     RunShell(shell);
   } catch (const ProgramEnd& end) {
@@ -101,14 +102,17 @@ int RunProgram(Shell& shell, std::ostream& terminal) {
   } catch (const DosError& error) {
     status = kRunTimeErrorStatus;
     runTimeError = error.what();
+    // The text screen keeps the DOS report as it is; the terminal learns what to fix.
     ShowRunTimeError(shell.pc, runTimeError);
+    errorLine = "velm: " + error.Report();
   }
   TraceEvent(shell, [&] {
     const std::string& report = hostReport.empty() ? runTimeError : hostReport;
     return "end, exit status " + std::to_string(status) + (report.empty() ? "" : ": " + report);
   });
   WriteTextScreen(shell.pc.vga, terminal);
-  if (!hostReport.empty()) std::cerr << hostReport << '\n';
+  if (!hostReport.empty()) errors << hostReport << '\n';
+  if (!errorLine.empty()) errors << errorLine << '\n';
   return status;
 }
 

@@ -35,6 +35,9 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root);
 PcOptions MakePcOptions(const RunOptions& options, bool virtualClock);
 // The folder mounted as C:: --root, else the shipped root/ found next to the program.
 std::filesystem::path RootFolder(const RunOptions& options, const std::string& argv0);
+// Makes root's "\tmp" folder when it has none (in any case of its name): the shell keeps its
+// screen images there and empties it at the end.
+void MakeTempFolder(const std::filesystem::path& root);
 // Maps C: to root (and makes it current).
 void MountRoot(Pc& pc, const std::filesystem::path& root);
 
@@ -62,7 +65,9 @@ class TraceFile {
 };
 
 // Start-up and the main loop until the program ends. Returns the exit status and writes the
-// last text screen (messages, error reports) to `terminal`.
-int RunProgram(Shell& shell, std::ostream& terminal);
+// last text screen (messages, error reports) to `terminal`. A run-time error also gets a line
+// on `errors` that says what velm was doing and with which DOS path
+// ("velm: opening C:\gfx\walpaper.bmp: File not found").
+int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors);
 
 }  // namespace velm

@@ -51,11 +51,19 @@ bool DecodeImageFile(const std::vector<uint8_t>& file, ImageBuffer& image) {
 }
 
 void Pc::SaveImageFile(std::string_view path, const ImageBuffer& image, size_t bytes) {
-  dos.WriteFile(path, EncodeImageFile(image, bytes));
+  try {
+    dos.WriteFile(path, EncodeImageFile(image, bytes));
+  } catch (DosError& error) {
+    error.SetContext("saving", dos.ShownPath(path));
+    throw;
+  }
 }
 
 void Pc::LoadImageFile(std::string_view path, ImageBuffer& image) {
-  if (!DecodeImageFile(dos.ReadFile(path), image)) throw DosError("Bad file format");
+  if (DecodeImageFile(dos.ReadFile(path), image)) return;
+  DosError error("Bad file format");
+  error.SetContext("loading", dos.ShownPath(path));
+  throw error;
 }
 
 }  // namespace velm

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/command/command_interpreter.h"
+#include "platform/command/console_device.h"
 #include "platform/program_end.h"
 
 namespace velm {
@@ -27,6 +28,8 @@ constexpr double kRetraceSeconds = 0.0007;
 
 Pc::Pc(const PcOptions& opts) : options(opts), clock(MakeClock(opts)), mouse(vga) {
   mouse.SetInstalled(opts.mouseInstalled);
+  console = MakeConsoleDevice(*this);
+  dos.SetConsole(console.get());
 }
 
 void Pc::Poll() {

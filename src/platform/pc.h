@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,8 @@ struct Pc {
   // When set, what the command interpreter shows on the screen is also appended here (lines
   // end in "\n"): `velm --exec` and tests read it.
   std::string* transcript = nullptr;
+  // The DOS console device CON: this screen and keyboard.
+  std::unique_ptr<DosConsole> console;
 
   // --- polling calls: each gives the front end control -----------------------------------
   void Poll();

@@ -23,16 +23,28 @@ constexpr int kFirstTextRow = 5;
 constexpr int kHelpRow = 28;
 constexpr int16_t kLastTop = 20;
 constexpr size_t kRowBlanks = 56;
+constexpr int kColumns = 80;  // a text row of the screen
+constexpr int kTabStop = 8;   // the console's tab stops
+// What the viewer reads of a file at most: its 61 lines each as long as the DOS layer reads a
+// line. Every file with lines of a real length reads as it would whole; a file of one huge
+// line, or none, costs no more than this.
+constexpr int64_t kReadBudget = kLines * (static_cast<int64_t>(Dos::kMaxLineLength) + 2);
 
 using ViewerLines = std::array<std::string, kLines>;
 
-// Reads up to 61 lines; an empty file gives none. A file that cannot be read gives its DOS
-// message as the only line, so the viewer shows why instead of ending the shell.
+// Reads up to 61 lines, each no more than a text row can show; the rest of a line is passed
+// over within the read budget. A line whose end lies beyond the budget is the last one read.
+// An empty file gives none. A file that cannot be read gives its DOS message as the only line,
+// so the viewer shows why instead of ending the shell.
 void ReadLines(Dos& dos, const std::string& path, ViewerLines& lines) {
   try {
     dos.OpenInput(kViewerFile, path);
     for (size_t index = 0; index < lines.size() && !dos.Eof(kViewerFile); ++index) {
-      lines[index] = dos.LineInput(kViewerFile);
+      const int64_t left = kReadBudget - dos.Position(kViewerFile);
+      if (left <= 0) break;
+      LinePiece piece = dos.ReadLinePiece(kViewerFile, kColumns, static_cast<size_t>(left));
+      lines[index] = std::move(piece.text);
+      if (!piece.ended) break;
     }
     dos.Close(kViewerFile);
   } catch (const DosError& error) {
@@ -40,6 +52,24 @@ void ReadLines(Dos& dos, const std::string& path, ViewerLines& lines) {
     lines[0] = error.what();
     dos.Close(kViewerFile);
   }
+}
+
+// The part of a line that fits in one text row: tabs go to the next stop, a backspace steps
+// back, as the console prints them; the rest would wrap onto the rows below.
+std::string_view RowPart(std::string_view line) {
+  int column = 0;  // columns taken; kColumns: the next character would wrap
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\t') {
+      if (column >= kColumns) return line.substr(0, i);
+      column = std::min((column / kTabStop + 1) * kTabStop, kColumns);
+    } else if (line[i] == '\b') {
+      if (column > 0) --column;  // also out of a pending wrap at the last column
+    } else {
+      if (column >= kColumns) return line.substr(0, i);
+      ++column;
+    }
+  }
+  return line;
 }
 
 const std::string& Line(const ViewerLines& lines, int index) {
@@ -55,7 +85,7 @@ void Redraw(Vga& vga, const ViewerLines& lines, int16_t top, int previousOffset)
     const size_t n = Line(lines, top + r + previousOffset).size();
     for (size_t b = 0; b <= n; ++b) vga.PrintText(" ", false);
     vga.SetTextCursor(r + kFirstTextRow, 1);
-    vga.PrintText(Line(lines, top + r), true);
+    vga.PrintText(RowPart(Line(lines, top + r)), true);
   }
 }
 
@@ -86,7 +116,7 @@ void ShowTextViewer(Shell& shell, std::string_view entry) {
     vga.SetTextCursor(r + kFirstTextRow, 1);
     vga.PrintText(std::string(kRowBlanks, ' '), true);
     vga.SetTextCursor(r + kFirstTextRow, 1);
-    vga.PrintText(lines[static_cast<size_t>(r)], true);
+    vga.PrintText(RowPart(lines[static_cast<size_t>(r)]), true);
   }
 
   int16_t top = 0;

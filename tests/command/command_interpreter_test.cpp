@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "command/command_fixture.h"
 #include "platform/command/command_line.h"
 
@@ -222,6 +225,37 @@ TEST_F(Interpreter, RedirectionToDevicesAndBadTargets) {
   testing::MakeReadOnly(root.Write("LOCKED.TXT", "locked"));
   EXPECT_EQ(Lines("ECHO x > LOCKED.TXT"), (Rows{"File creation error"}));
   EXPECT_EQ(root.Read("LOCKED.TXT"), "locked");
+}
+
+TEST_F(Interpreter, EveryReservedDeviceNameIsADeviceNeverAFile) {
+  struct Case {
+    const char* line;
+    Rows shown;
+  };
+  const Case cases[] = {
+      {"ECHO hi>PRN", {"Not ready error writing device PRN"}},
+      {"ECHO hi > aux", {"Not ready error writing device AUX"}},
+      {"ECHO hi>COM1", {"Not ready error writing device COM1"}},
+      {"ECHO hi>>C:\\DESK\\LPT2.TXT", {"Not ready error writing device LPT2"}},
+      {"ECHO hi>COM4:", {"Not ready error writing device COM4"}},
+      {"REM nothing written>LPT1", {}},
+      {"ECHO hi>\\DESK\\NUL.BAS", {}},
+      {"ECHO hi>con.txt", {"hi"}},
+      {"TYPE NUL", {}},
+      {"TYPE PRN", {}},
+      {"TYPE COM2", {"Not ready error reading device COM2"}},
+      {"DEL LPT3", {"Access denied"}},
+      {"DEL \\DESK\\NUL", {"Access denied"}},
+      {"ECHO hi>\\NOPE\\NUL", {"File creation error"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.line), c.shown) << c.line;
+  // No host file was made for any of them.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Rows{"desk", "inner.txt", "readme.txt", "sub", "tmp", "velm.ini"}));
 }
 
 TEST_F(Interpreter, CommandLinesLongerThan124CharactersAreRefused) {

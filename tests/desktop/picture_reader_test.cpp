@@ -199,6 +199,16 @@ TEST_F(PictureReaderTest, MissingAndEmptyFilesDrawNothingAndAreNotLeftBehind) {
   EXPECT_FALSE(Exists("EMPTY.BMP"));
 }
 
+TEST_F(PictureReaderTest, DeviceNamesDrawNothingAndLeaveNoFile) {
+  Mode(12);
+  for (const char* name : {"NUL", "PRN.BMP", "COM1.ICO", "LPT2:", "CON", "AUX.BMP"}) {
+    Draw(0, 0, name);
+    EXPECT_FALSE(pc_.dos.IsOpen(255)) << name;
+  }
+  EXPECT_TRUE(Untouched());
+  EXPECT_TRUE(std::filesystem::is_empty(Folder()));
+}
+
 TEST_F(PictureReaderTest, FilesThatAreNeitherBitmapNorIconDrawNothing) {
   Mode(12);
   std::string file = MakeIco({{8, 2, 4, [](int, int) { return 1; }}});
@@ -288,6 +298,24 @@ TEST_F(PictureReaderTest, IconCountsAreHeldToTheDirectoryTheFileHolds) {
   WriteFile("none.ico", file);
   Draw(0, 0, "none.ico");
   EXPECT_TRUE(Untouched());
+}
+
+TEST_F(PictureReaderTest, AnIconEntryWhoseOffsetIsZeroNamesNoImage) {
+  Mode(12);
+  std::string file =
+      MakeIco({{4, 2, 4, [](int, int) { return 3; }}, {4, 2, 4, [](int, int) { return 5; }}});
+  // Entry 1 names offset 0. Read there, the file's own start would be a 4-bit image 2 pixels
+  // wide and 4 rows high (entry 1's colour count 8, its size word 4) drawn from image 1's rows.
+  file[6 + 2] = 8;
+  file.replace(6 + 8, 4, std::string("\x04\x00\x00\x00", 4));
+  file.replace(6 + 12, 4, std::string(4, '\0'));
+  WriteFile("zero.ico", file);
+  Draw(0, 0, "zero.ico");
+  EXPECT_EQ(pc_.vga.ReadPixel(0, 0), 5) << "entry 2 is still drawn";
+  EXPECT_EQ(pc_.vga.ReadPixel(3, 1), 5);
+  EXPECT_EQ(pc_.vga.ReadPixel(0, 2), background_);
+  EXPECT_EQ(pc_.vga.ReadPixel(1, 3), background_);
+  EXPECT_EQ(Drawn(), 8);
 }
 
 TEST_F(PictureReaderTest, PicturesPartlyOffTheScreenDrawTheirVisiblePart) {

@@ -108,6 +108,57 @@ TEST(DosErrors, EachFailingCallReportsItsDosMessage) {
   EXPECT_EQ(root.Read("locked.txt"), "locked");
 }
 
+// The report for the host terminal: what was being done, with which DOS path (names as they
+// were given, doubled separators as DOS reads them), and the unchanged DOS message.
+TEST(DosErrors, ReportsSayWhatWasBeingDoneAndWithWhichPath) {
+  TempFolder root;
+  root.Write("a.txt", "only line\r\n");
+  root.Folder("gfx");
+  root.Folder("desk");
+  const FailingCall calls[] = {
+      {"opening a missing file", [](Dos& d) { d.OpenInput(1, "C:\\\\gfx\\walpaper.bmp"); },
+       "opening C:\\gfx\\walpaper.bmp: File not found"},
+      {"opening in a missing folder", [](Dos& d) { d.OpenInput(1, "C:\\img\\x.bmp"); },
+       "opening C:\\img\\x.bmp: Path not found"},
+      {"an empty name", [](Dos& d) { d.OpenBinary(255, "C:\\gfx\\"); },
+       "opening C:\\gfx\\: Bad file name"},
+      {"relative to the current directory",
+       [](Dos& d) {
+         d.ChangeDirectory("DESK");
+         d.OpenInput(1, "..\\gfx\\Nope.Txt");
+       },
+       "opening C:\\gfx\\Nope.Txt: File not found"},
+      {"reading past the end",
+       [](Dos& d) {
+         d.OpenInput(1, "a.txt");
+         d.LineInput(1);
+         d.LineInput(1);
+       },
+       "reading C:\\a.txt: Input past end of file"},
+      {"a number not open", [](Dos& d) { d.LineInput(5); },
+       "reading file number 5: Bad file number"},
+      {"deleting in a missing folder", [](Dos& d) { d.DeleteFiles("C:\\tmp\\*.*"); },
+       "deleting C:\\tmp\\*.*: Path not found"},
+      {"changing to a missing folder", [](Dos& d) { d.ChangeDirectory("\\nowhere"); },
+       "changing to C:\\nowhere: Path not found"},
+      {"reading a whole missing file", [](Dos& d) { d.ReadFile("gfx\\velm.bsv"); },
+       "reading C:\\gfx\\velm.bsv: File not found"},
+      {"writing a device that does not answer", [](Dos& d) { d.WriteFile("PRN", "x"); },
+       "writing C:\\PRN: Device timeout"},
+  };
+  for (const FailingCall& c : calls) {
+    Dos dos;
+    dos.MapDrive('C', root.path());
+    try {
+      c.call(dos);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const DosError& error) {
+      EXPECT_EQ(error.Report(), c.message) << c.what;
+      EXPECT_EQ(error.Report().substr(error.Report().rfind(": ") + 2), error.what()) << c.what;
+    }
+  }
+}
+
 // Runs `body` in a child with its own mount namespace and a tiny tmpfs mounted on `folder`;
 // the child's exit status comes back: 0 pass, 77 the set-up is not possible here.
 int InPrivateTmpfs(const std::filesystem::path& folder, const char* options,

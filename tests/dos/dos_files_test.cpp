@@ -236,5 +236,46 @@ TEST_F(DosFiles, ModesDoNotMix) {
   }
 }
 
+TEST_F(DosFiles, LinesAreHeldTo32767CharactersAndTheRestOfTheLineIsDropped) {
+  const size_t limit = Dos::kMaxLineLength;
+  ASSERT_EQ(limit, 32767u);
+  const std::string fits(limit, 'a');
+  const std::string longer = std::string(limit, 'b') + "tail";
+  // Long enough to cross the read window many times.
+  const std::string huge = std::string(limit, 'c') + std::string(3'000'000, 'd');
+  EXPECT_EQ(ReadLines((fits + "\r\nnext\r\n").c_str()), (Lines{fits, "next"}));
+  EXPECT_EQ(ReadLines((longer + "\r\nnext").c_str()), (Lines{std::string(limit, 'b'), "next"}));
+  EXPECT_EQ(ReadLines((huge + "\nnext\n").c_str()), (Lines{std::string(limit, 'c'), "next"}));
+  EXPECT_EQ(ReadLines(huge.c_str()), (Lines{std::string(limit, 'c')}));
+  EXPECT_EQ(ReadLines((longer + "\x1a"
+                                "after")
+                          .c_str()),
+            (Lines{std::string(limit, 'b')}));
+  EXPECT_EQ(ReadItems((longer + ",next").c_str()), (Lines{std::string(limit, 'b'), "next"}));
+  EXPECT_EQ(ReadItems(("\"" + longer + "\",next").c_str()),
+            (Lines{std::string(limit, 'b'), "next"}));
+}
+
+TEST_F(DosFiles, LinePiecesKeepAndPassOverNoMoreThanAsked) {
+  root.Write("piece.txt", "0123456789\r\nshort\r\n" + std::string(100, 'x') + "\r\nlast");
+  dos.OpenInput(1, "PIECE.TXT");
+  LinePiece piece = dos.ReadLinePiece(1, 4, 100);
+  EXPECT_EQ(piece.text, "0123");
+  EXPECT_TRUE(piece.ended);
+  piece = dos.ReadLinePiece(1, 80, 0);
+  EXPECT_EQ(piece.text, "short");
+  EXPECT_TRUE(piece.ended);
+  // Neither limit reaches the end: the next read goes on inside the same line.
+  piece = dos.ReadLinePiece(1, 10, 50);
+  EXPECT_EQ(piece.text, std::string(10, 'x'));
+  EXPECT_FALSE(piece.ended);
+  EXPECT_EQ(dos.Position(1), 12 + 7 + 60);
+  piece = dos.ReadLinePiece(1, 80, 0);
+  EXPECT_EQ(piece.text, std::string(40, 'x'));
+  EXPECT_TRUE(piece.ended);
+  EXPECT_EQ(dos.LineInput(1), "last");
+  EXPECT_TRUE(dos.Eof(1));
+}
+
 }  // namespace
 }  // namespace velm

@@ -2,6 +2,7 @@
 // fixture drives, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,15 +50,31 @@ class ShippedDesktopTest : public ::testing::Test {
   FixtureDrive drive;
 };
 
-TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndFiveIcons) {
+TEST_F(ShippedDesktopTest, PicturesNamedAfterDevicesDrawNothingAndMakeNoFile) {
+  drive.WriteConfig({"12", "velm", "1", "NUL", "prn.ico", "0", "5", "COM1:", "", ""});
+  ShellRun run(drive.Root(), "14 quit\n");
+  ASSERT_EQ(run.Run(), 0);
+  const Vga& vga = run.pc().vga;
+  EXPECT_EQ(vga.ReadPixel(600, 400), 3) << "no wallpaper";
+  EXPECT_EQ(vga.ReadPixel(46, 16), 3) << "no icon picture";
+  ExpectLabel(vga, 0, "CATCH.BAS", 3);
+  std::vector<std::string> gfx;
+  for (const auto& entry : fs::directory_iterator(drive.Root() / "gfx")) {
+    gfx.push_back(entry.path().filename().string());
+  }
+  std::sort(gfx.begin(), gfx.end());
+  EXPECT_EQ(gfx, (std::vector<std::string>{"file.ico", "program.ico", "velm.bsv", "wallpapr.bmp"}));
+}
+
+TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndSevenIcons) {
   ShellRun run(drive.Root(), "14 quit\n");
   ASSERT_EQ(run.Run(), 0);
   const Shell& shell = run.shell();
   const Vga& vga = run.pc().vga;
-  ASSERT_EQ(shell.deskCount, 5);
-  const std::vector<std::string> labels = {"CLOCK.BAS", "HELLO.BAS", "NOTES.TXT", "README.TXT",
-                                           "SHAPES.BAS"};
-  for (int k = 1; k <= 5; ++k) {
+  ASSERT_EQ(shell.deskCount, 7);
+  const std::vector<std::string> labels = {"CATCH.BAS",    "CLOCK.BAS",  "FORM.BAS",  "HELLO.BAS",
+                                           "MUSICBOX.BAS", "README.TXT", "SKETCH.BAS"};
+  for (int k = 1; k <= 7; ++k) {
     EXPECT_EQ(DeskIconLabel(shell.DeskEntries[static_cast<size_t>(k)]), labels[k - 1]);
   }
   EXPECT_FALSE(drive.Exists("DIRLIST.TXT"));
@@ -86,7 +103,7 @@ TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndFiveIcons) {
   reference.vga.SetScreenMode(12);
   Shell expected(reference);
   DrawPictureFile(expected, 0, 0, "C:\\gfx\\wallpapr.bmp");
-  for (int row = 0; row < 5; ++row) {
+  for (int row = 0; row < 7; ++row) {
     DrawPictureFile(expected, 30, static_cast<int16_t>(60 * row), "C:\\gfx\\file.ico");
     int differs = 0;
     for (int y = 60 * row; y < 60 * row + 32; ++y) {
@@ -99,7 +116,7 @@ TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndFiveIcons) {
     ExpectLabel(vga, row, labels[static_cast<size_t>(row)], 3);
   }
   EXPECT_EQ(shell.iconX, 30);
-  EXPECT_EQ(shell.iconY, 300);
+  EXPECT_EQ(shell.iconY, 420) << "one full column of seven";
 }
 
 class FixtureDesktopTest : public ::testing::Test {

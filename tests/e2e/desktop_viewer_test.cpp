@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ class DesktopViewerTest : public ::testing::Test {
 };
 
 TEST_F(DesktopViewerTest, RightPressOnAnIconShowsTheFileAndEscapeGivesTheDesktopBack) {
-  // README.TXT is the fourth icon: (30, 180).
-  ShellRun run(drive.Root(), "14 click right 40 190\n15 key Down\n16 key Escape\n17.5 quit\n");
+  // README.TXT is the sixth icon: (30, 300).
+  ShellRun run(drive.Root(), "14 click right 40 310\n15 key Down\n16 key Escape\n17.5 quit\n");
   std::vector<uint8_t> before;
   int pointerX = 0;
   int pointerY = 0;
@@ -68,7 +69,7 @@ TEST_F(DesktopViewerTest, RightPressOnAnIconShowsTheFileAndEscapeGivesTheDesktop
   int differences = 0;
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
-      if (InPointerArea(x, y, pointerX, pointerY) || InPointerArea(x, y, 40, 190)) {
+      if (InPointerArea(x, y, pointerX, pointerY) || InPointerArea(x, y, 40, 310)) {
         continue;
       }
       const size_t i = static_cast<size_t>(y * 640 + x);
@@ -80,6 +81,38 @@ TEST_F(DesktopViewerTest, RightPressOnAnIconShowsTheFileAndEscapeGivesTheDesktop
   // The idle time counts again from the end of the viewer (the run starts at 12:00:00).
   EXPECT_GT(run.shell().idleStart, 12 * 3600 + 15.9f);
   EXPECT_LT(run.shell().idleStart, 12 * 3600 + 17.0f);
+}
+
+TEST_F(DesktopViewerTest, AGigabyteFileWithoutLineEndsOpensAtOnceAndTheDesktopComesBack) {
+  // Sorted after the shipped seven: the eighth icon, first of the second column at (150, 0).
+  const fs::path big = drive.Root() / "desk" / "zzbig.txt";
+  std::ofstream(big, std::ios::binary).close();
+  fs::resize_file(big, uintmax_t{1} << 30);
+  ShellRun run(drive.Root(), "14 click right 160 10\n14.5 key Escape\n15 quit\n");
+  std::vector<std::string> shown;
+  std::vector<uint8_t> before;
+  run.SetProbe([&](Pc& pc, Shell&) {
+    if (before.empty() && pc.clock.Elapsed() >= 13.9) before = pc.vga.Pixels();
+    if (shown.empty() && pc.clock.Elapsed() >= 14.2 && pc.vga.Mode() == 12 &&
+        Trimmed(pc.vga.TextRow(1)).rfind("Vantorel", 0) == 0) {
+      for (int r = 1; r <= 30; ++r) shown.push_back(Trimmed(pc.vga.TextRow(r)));
+    }
+  });
+  ASSERT_EQ(run.Run(), 0);
+  ASSERT_EQ(shown.size(), 30u);
+  EXPECT_EQ(shown[2], "file : C:\\\\desk\\ZZBIG.TXT");
+  for (int r = 5; r <= 25; ++r) EXPECT_EQ(shown[static_cast<size_t>(r - 1)], "") << "row " << r;
+  EXPECT_EQ(shown[27], "arrows keys up/down scroll text       escape key to quit");
+  EXPECT_EQ(run.shell().deskCount, 8);
+  // The desktop is back: rows away from where the pointer was and is, pixel for pixel.
+  const std::vector<uint8_t>& after = run.pc().vga.Pixels();
+  ASSERT_EQ(before.size(), after.size());
+  for (const int y : {0, 200, 479}) {
+    for (int x = 0; x < 640; ++x) {
+      const size_t i = static_cast<size_t>(y * 640 + x);
+      ASSERT_EQ(before[i], after[i]) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desk_icons.h"
+#include "desktop/icon_layout.h"
 #include "host/dos_emulator.h"
 #include "platform/program_end.h"
 #include "support/child_process.h"
@@ -59,8 +61,23 @@ TEST(DosProgramTest, AComFileOnTheDeskRunsInDosBoxAndTheDesktopComesBack) {
   ASSERT_FALSE(dosbox.empty());
   PcOptions options;
   options.dosEmulator = "env HOME=" + work.Root().string() + " " + dosbox;
-  // WRITE.COM is the sixth desk entry: its icon stands at (30, 300).
-  ShellRun run(drive.Root(), "14 move 45 315\n15 click left\n20 quit\n", options);
+  // Where the icon of WRITE.COM stands among the shipped desk files: a first run lists them.
+  int entry = 0;
+  {
+    ShellRun listing(drive.Root(), "14 quit\n");
+    ASSERT_EQ(listing.Run(), 0) << listing.Terminal();
+    for (int k = 1; k <= listing.shell().deskCount; ++k) {
+      if (DeskIconLabel(listing.shell().DeskEntries[static_cast<size_t>(k)]) == "WRITE.COM") {
+        entry = k;
+      }
+    }
+  }
+  ASSERT_GE(entry, 1) << "WRITE.COM is on the desk";
+  ASSERT_LE(entry, kIconRows * kIconHitColumns) << "in the columns that answer presses";
+  const int x = kIconFirstX + (entry - 1) / kIconRows * kIconColumnStep + 15;
+  const int y = kIconFirstY + (entry - 1) % kIconRows * kIconRowStep + 15;
+  const std::string at = std::to_string(x) + " " + std::to_string(y);
+  ShellRun run(drive.Root(), "14 move " + at + "\n15 click left\n20 quit\n", options);
   std::string printed;
   run.pc().transcript = &printed;
   std::vector<uint8_t> desktop;

@@ -1,4 +1,6 @@
 // The whole start-up on a fixture drive, headless.
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -124,6 +126,19 @@ TEST_F(StartupTest, EscapeTypedDuringStartUpEndsTheShellAtOnce) {
   EXPECT_EQ(run.pc().vga.Mode(), 0);
 }
 
+TEST(StartupConfiguration, AHugeLineIsHeldToTheLineLimitAndTheLinesAfterItKeepTheirNumbers) {
+  FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteConfig(
+      {"12", std::string(5'000'000, 'v'), "0", "w.bmp", "f.ico", "0", "5", "p.ico", "", ""});
+  ShellRun run(drive.Root(), "");
+  ReadConfiguration(run.shell());
+  EXPECT_EQ(run.shell().configCount, 10);
+  EXPECT_EQ(run.shell().ConfigLines[2], std::string(Dos::kMaxLineLength, 'v'));
+  EXPECT_EQ(run.shell().ConfigLines[3], "0");
+  EXPECT_EQ(run.shell().ConfigLines[8], "p.ico");
+}
+
 struct StartupFailure {
   const char* name;
   std::function<void(FixtureDrive&)> spoil;
@@ -161,6 +176,53 @@ INSTANTIATE_TEST_SUITE_P(
                        [](FixtureDrive& d) { d.Write("gfx/velm.bsv", "hello"); },
                        "Bad file format"}),
     [](const ::testing::TestParamInfo<StartupFailure>& failure) { return failure.param.name; });
+
+struct ReportedFailure {
+  const char* name;
+  std::function<void(FixtureDrive&)> spoil;
+  const char* screen;    // the DOS report, exactly as the text screen shows it
+  const char* terminal;  // the line on the host terminal
+};
+
+class ReportedFailureTest : public ::testing::TestWithParam<ReportedFailure> {};
+
+TEST_P(ReportedFailureTest, TheTerminalLineSaysWhatWasBeingDoneAndWithWhichPath) {
+  FixtureDrive drive;
+  drive.WriteStandard();
+  GetParam().spoil(drive);
+  ShellRun run(drive.Root(), "14 key Escape\n");
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.pc().vga.Mode(), 0);
+  std::string row = run.pc().vga.TextRow(1);
+  row.erase(row.find_last_not_of(' ') + 1);
+  EXPECT_EQ(row, GetParam().screen);
+  EXPECT_EQ(run.HostErrors(), std::string(GetParam().terminal) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, ReportedFailureTest,
+    ::testing::Values(
+        ReportedFailure{"WallpaperInAMissingFolder",
+                        [](FixtureDrive& d) {
+                          d.WriteConfig({"12", "velm", "1", "walls\\walpaper.bmp", "file.ico", "0",
+                                         "5", "program.ico", "", ""});
+                        },
+                        "Path not found",
+                        "velm: opening C:\\gfx\\walls\\walpaper.bmp: Path not found"},
+        ReportedFailure{
+            "EmptyPictureName",
+            [](FixtureDrive& d) {
+              d.WriteConfig({"12", "velm", "1", "", "file.ico", "0", "5", "program.ico", "", ""});
+            },
+            "Bad file name", "velm: opening C:\\gfx\\: Bad file name"},
+        ReportedFailure{"NoBootScript", [](FixtureDrive& d) { d.Remove("system/boot.BAS"); },
+                        "File not found", "velm: opening C:\\system\\boot.BAS: File not found"},
+        ReportedFailure{"SplashNotAnImageFile",
+                        [](FixtureDrive& d) { d.Write("gfx/velm.bsv", "hello"); },
+                        "Bad file format", "velm: loading C:\\gfx\\velm.bsv: Bad file format"},
+        ReportedFailure{"NoTmpFolderAtShutdown", [](FixtureDrive& d) { d.Remove("tmp"); },
+                        "Path not found", "velm: deleting C:\\tmp\\*.*: Path not found"}),
+    [](const ::testing::TestParamInfo<ReportedFailure>& failure) { return failure.param.name; });
 
 TEST(StartupNoMouse, MessageStaysUntilAKeyThenTheProgramEnds) {
   FixtureDrive drive;

@@ -232,5 +232,32 @@ TEST(VelmProgram, TimeoutEndsAHeadlessRunWithStatus124) {
   EXPECT_NE(brief.text.find("limit of 0.5 virtual seconds"), std::string::npos) << brief.text;
 }
 
+TEST(VelmProgram, ACustomRootGetsItsTmpFolderAtTheStart) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.Remove("tmp");
+  const auto dir = drive.Root();
+  drive.Write("run.txt", "14 key Escape\n");
+  Output out = RunVelmBinary("--root " + dir.string() + " --replay " + (dir / "run.txt").string());
+  EXPECT_EQ(out.status, 0) << out.text;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "tmp"));
+  // A folder that is there under another case is the same DOS folder: no second one.
+  std::filesystem::rename(dir / "tmp", dir / "TMP");
+  out = RunVelmBinary("--root " + dir.string() + " --replay " + (dir / "run.txt").string());
+  EXPECT_EQ(out.status, 0) << out.text;
+  EXPECT_FALSE(std::filesystem::exists(dir / "tmp"));
+}
+
+TEST(VelmProgram, ARunTimeErrorTellsTheTerminalWhatWasBeingDoneAndWithWhichPath) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.Remove("system/boot.BAS");
+  Output out = RunVelmBinary("--headless --root " + drive.Root().string());
+  EXPECT_EQ(out.status, 1);
+  EXPECT_NE(out.text.find("velm: opening C:\\system\\boot.BAS: File not found\n"),
+            std::string::npos)
+      << out.text;
+}
+
 }  // namespace
 }  // namespace velm

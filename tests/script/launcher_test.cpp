@@ -105,6 +105,16 @@ TEST_F(Launcher, LoadedScriptIsCurrentAndStartsAtLineZero) {
   EXPECT_EQ(IntVar(1, "x%"), 4);
 }
 
+TEST_F(Launcher, AHugeScriptLineIsHeldToTheLineLimitAndTheLinesAfterItKeepTheirPlace) {
+  const std::string huge = "rem " + std::string(2'000'000, 'x');
+  LaunchFile(shell_, WriteScript("HUGE.BAS", {"rem Velm_file", huge, "dim x%", "let x% = 4"}));
+  EXPECT_EQ(Slot(1).lineCount, 4);
+  EXPECT_EQ(Slot(1).lines[1], huge.substr(0, Dos::kMaxLineLength));
+  EXPECT_EQ(Slot(1).lines[2], "dim x%");
+  Steps(4);
+  EXPECT_EQ(IntVar(1, "x%"), 4);
+}
+
 TEST_F(Launcher, ClosesEveryOpenFile) {
   WriteScript("OTHER.TXT", {"x"});
   pc_.dos.OpenInput(3, "C:\\OTHER.TXT");

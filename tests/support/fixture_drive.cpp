@@ -128,8 +128,10 @@ void ShellRun::SetProbe(Probe probe) {
 
 int ShellRun::Run() {
   std::ostringstream terminal;
-  const int status = RunProgram(*shell_, terminal);
+  std::ostringstream errors;
+  const int status = RunProgram(*shell_, terminal, errors);
   terminal_ = terminal.str();
+  errors_ = errors.str();
   return status;
 }
 

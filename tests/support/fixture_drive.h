@@ -60,6 +60,8 @@ class ShellRun {
   Pc& pc() { return *pc_; }
   Shell& shell() { return *shell_; }
   const std::string& Terminal() const { return terminal_; }
+  // The lines velm writes on the host's error stream ("velm: opening ...: File not found").
+  const std::string& HostErrors() const { return errors_; }
 
  private:
   class ProbeHost;
@@ -67,6 +69,7 @@ class ShellRun {
   std::unique_ptr<ProbeHost> host_;
   std::unique_ptr<Shell> shell_;
   std::string terminal_;
+  std::string errors_;
 };
 
 }  // namespace velm::testing

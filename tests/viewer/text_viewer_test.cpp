@@ -178,6 +178,58 @@ TEST_F(TextViewerTest, ALongLineThatScrollsOutIsBlankedOverItsWholeLength) {
   EXPECT_EQ(Last()[7], "");
 }
 
+TEST_F(TextViewerTest, LongLinesShowWhatOneRowHoldsAndNeverWrapOrScroll) {
+  std::vector<std::string> lines = Numbered(61);
+  lines[0] = std::string(300, 'A');
+  lines[1] = "short";
+  // Ten tab stops fill the row; the Z would wrap.
+  std::string tabs;
+  for (int i = 0; i < 10; ++i) tabs += "1234567\t";
+  lines[2] = tabs + "Z";
+  lines[20] = std::string(5000, 'B');  // the last text row
+  lines[21] = std::string(78, 'C') + "\bD";
+  WriteLines("LONG.TXT", lines);
+  View(Entry("LONG", "TXT"), {kDown});
+  const TextScreen& before = host_->Before(0);
+  EXPECT_EQ(before[1], kTitle);
+  EXPECT_EQ(before[5], std::string(80, 'A'));
+  EXPECT_EQ(before[6], "short");
+  std::string shownTabs;
+  for (int i = 0; i < 10; ++i) shownTabs += "1234567 ";
+  EXPECT_EQ(before[7], shownTabs.substr(0, 79));
+  EXPECT_EQ(before[8], "line 3");
+  EXPECT_EQ(before[25], std::string(80, 'B'));
+  EXPECT_EQ(before[26], "");
+  EXPECT_EQ(before[28], kHelp);
+  // One Down: every row moves up by one, the help stays.
+  EXPECT_EQ(Last()[1], kTitle);
+  EXPECT_EQ(Last()[5], "short");
+  EXPECT_EQ(Last()[24], std::string(80, 'B'));
+  EXPECT_EQ(Last()[25], std::string(77, 'C') + "D") << "a backspace steps back, as printed";
+  EXPECT_EQ(Last()[26], "");
+  EXPECT_EQ(Last()[28], kHelp);
+}
+
+TEST_F(TextViewerTest, AFileOfLinesOfTheLongestLengthReadsWhole) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 61; ++i) {
+    lines.push_back("line " + std::to_string(i) + std::string(Dos::kMaxLineLength - 8, '.'));
+  }
+  WriteLines("WIDE.TXT", lines);
+  View(Entry("WIDE", "TXT"), Repeat(kDown, 20));
+  EXPECT_EQ(Last()[5].substr(0, 8), "line 20.");
+  EXPECT_EQ(Last()[25].substr(0, 8), "line 40.");
+}
+
+TEST_F(TextViewerTest, AHugeLineIsTheLastOneReadPastTheReadBudget) {
+  WriteLines("HUGE.TXT", {std::string(3'000'000, 'H'), "after"});
+  View(Entry("HUGE", "TXT"), {kDown});
+  EXPECT_EQ(host_->Before(0)[5], std::string(80, 'H'));
+  EXPECT_EQ(host_->Before(0)[6], "") << "the second line lies past what the viewer reads";
+  EXPECT_EQ(Last()[5], "");
+  EXPECT_FALSE(pc_.dos.IsOpen(1));
+}
+
 TEST_F(TextViewerTest, AnEmptyFileShowsNoLine) {
   WriteFile("VELM/desk/EMPTY.TXT", "");
   View(Entry("EMPTY", "TXT"), {kDown});
@@ -192,6 +244,17 @@ TEST_F(TextViewerTest, AFileThatIsGoneShowsTheDosMessage) {
   EXPECT_EQ(Last()[5], "File not found");
   EXPECT_EQ(Last()[6], "");
   EXPECT_FALSE(Exists("VELM/desk/GONE.TXT"));
+}
+
+TEST_F(TextViewerTest, DeviceNamesShowWhatTheDeviceGivesAndMakeNoFile) {
+  View(Entry("NUL", ""), {});
+  EXPECT_EQ(Last()[3], "file : C:\\VELM\\desk\\NUL.");
+  EXPECT_EQ(Last()[5], "") << "NUL reads as an empty file";
+  View(Entry("COM1", "TXT"), {});
+  EXPECT_EQ(Last()[5], "Device timeout") << "nothing is attached to the serial port";
+  View(Entry("PRN", "BAS"), {});
+  EXPECT_EQ(Last()[5], "");
+  EXPECT_TRUE(std::filesystem::is_empty(Folder() / "VELM" / "desk"));
 }
 
 TEST_F(TextViewerTest, AnEntryWithoutExtensionNamesTheFileWithADot) {

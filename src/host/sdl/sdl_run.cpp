@@ -135,7 +135,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
     std::cerr << "velm: " << error << '\n';
     return kUsageStatus;
   }
-  const int status = RunProgram(shell, std::cout);
+  const int status = RunProgram(shell, std::cout, std::cerr);
   pc.host = nullptr;
   if (recorder) recorder->Quit(pc.clock.Elapsed());
   pc.speaker.SetSink(nullptr);

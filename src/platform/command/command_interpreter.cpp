@@ -33,6 +33,21 @@ bool IsDiskNotReady(const DosError& error) {
   return std::string_view(error.what()) == "Disk not ready";
 }
 
+// What DOS shows when a device with nothing attached refuses ("Not ready error writing device
+// PRN"); nullopt for other failures.
+std::optional<std::string> DeviceFailure(Pc& pc, const DosError& error, std::string_view path,
+                                         const char* direction) {
+  if (std::string_view(error.what()) != "Device timeout") return std::nullopt;
+  std::optional<DosDeviceName> device;
+  try {
+    device = pc.dos.DeviceAt(path);
+  } catch (const DosError&) {
+    return std::nullopt;
+  }
+  if (!device) return std::nullopt;
+  return std::string("Not ready error ") + direction + " device " + std::string(device->name);
+}
+
 bool IsDriveWord(std::string_view word) {
   return word.size() == 2 && word[1] == ':' &&
          ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
@@ -100,7 +115,9 @@ int Type(Context& c, std::string_view rest) {
     bytes = c.pc.dos.ReadFile(path);
   } catch (const DosError& error) {
     const std::string_view message = error.what();
-    c.out.ErrorLine(IsDiskNotReady(error)         ? kInvalidDrive
+    const std::optional<std::string> device = DeviceFailure(c.pc, error, path, "reading");
+    c.out.ErrorLine(device                        ? *device
+                    : IsDiskNotReady(error)       ? kInvalidDrive
                     : message == "Path not found" ? "Path not found"
                                                   : "File not found");
     return 1;
@@ -267,12 +284,6 @@ int RunCommand(Context& c, std::string_view command) {
   return RunExternal(c, word.name, word.rest);
 }
 
-bool IsDevice(std::string_view target, std::string_view device) {
-  std::string name = UpperAscii(target);
-  if (!name.empty() && name.back() == ':') name.pop_back();
-  return name == device;
-}
-
 }  // namespace
 
 int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session) {
@@ -286,24 +297,25 @@ int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session) {
   std::string target;
   std::string file;
   if (split.output) {
-    if (IsDevice(split.output->target, "NUL")) {
-      out.Discard();
-    } else if (!IsDevice(split.output->target, "CON")) {
-      // The file is made before the command runs, under its full path: a CD in the command
-      // does not move it.
-      try {
-        if (split.output->target.empty()) throw DosError("Bad file name");
-        target = pc.dos.FullPath(split.output->target);
+    // The file is made before the command runs, under its full path: a CD in the command does
+    // not move it. NUL drops the output and CON is the screen itself; the other devices get it.
+    try {
+      if (split.output->target.empty()) throw DosError("Bad file name");
+      const std::optional<DosDeviceName> device = pc.dos.DeviceAt(split.output->target);
+      if (device && device->kind == DosDeviceKind::Null) {
+        out.Discard();
+      } else if (!device || device->kind != DosDeviceKind::Console) {
+        target = device ? split.output->target : pc.dos.FullPath(split.output->target);
         if (split.output->append) {
           pc.dos.AppendFile(target, "");
         } else {
           pc.dos.WriteFile(target, std::string_view{});
         }
-      } catch (const DosError&) {
-        out.ErrorLine("File creation error");
-        return 1;
+        out.RedirectTo(&file);
       }
-      out.RedirectTo(&file);
+    } catch (const DosError&) {
+      out.ErrorLine("File creation error");
+      return 1;
     }
   }
   Context context{pc, session, out};
@@ -313,7 +325,7 @@ int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session) {
       pc.dos.AppendFile(target, file);
     } catch (const DosError& error) {
       out.RedirectTo(nullptr);
-      out.ErrorLine(error.what());
+      out.ErrorLine(DeviceFailure(pc, error, target, "writing").value_or(error.what()));
       return 1;
     }
   }

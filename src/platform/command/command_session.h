@@ -2,6 +2,8 @@
 // One run of the command interpreter: the state that lives from one line to the next, and the
 // line runner that the single-line entry and the interactive prompt share.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace velm {
@@ -16,6 +18,11 @@ struct CommandSession {
 
 // Runs one line (redirection, internal command or program); returns its error level.
 int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session);
+
+// One line typed at the keyboard, echoed on the emulated screen (Backspace and Escape edit it),
+// ended by Enter; at most maxLength characters (a further key beeps). With ctrlZ, a Ctrl-Z is
+// kept in the line (shown "^Z"). The transcript gets the finished line.
+std::string ReadTypedLine(Pc& pc, size_t maxLength, bool ctrlZ);
 
 // The prompt on the emulated screen, until EXIT.
 void RunInteractive(Pc& pc, CommandSession& session);

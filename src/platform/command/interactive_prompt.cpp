@@ -15,6 +15,7 @@ namespace {
 constexpr char kEnter = '\r';
 constexpr char kBackspace = '\b';
 constexpr char kEscape = 27;
+constexpr char kCtrlZ = 26;
 
 void Show(Pc& pc, const std::string& text, bool endLine) {
   pc.vga.PrintText(text, endLine);
@@ -54,8 +55,9 @@ std::string Prompt(Pc& pc) {
   }
 }
 
-// One line as typed; the echo stays on the screen, the transcript gets the finished line.
-std::string ReadLine(Pc& pc) {
+}  // namespace
+
+std::string ReadTypedLine(Pc& pc, size_t maxLength, bool ctrlZ) {
   std::string line;
   EchoedLine echo{pc.vga.CursorRow(), pc.vga.CursorCol()};
   for (;;) {
@@ -81,8 +83,15 @@ std::string ReadLine(Pc& pc) {
       }
       continue;
     }
+    if (ctrlZ && c == kCtrlZ) {
+      // Kept in the line, shown as DOS shows it.
+      line.push_back(c);
+      pc.vga.PrintText("^Z", false);
+      echo.Echoed(pc, line.size() + 1);
+      continue;
+    }
     if (static_cast<unsigned char>(c) < ' ') continue;
-    if (line.size() >= kMaxCommandLine) {
+    if (line.size() >= maxLength) {
       pc.Beep();
       continue;
     }
@@ -95,14 +104,12 @@ std::string ReadLine(Pc& pc) {
   return line;
 }
 
-}  // namespace
-
 void RunInteractive(Pc& pc, CommandSession& session) {
   bool blankBefore = false;
   while (!session.exit) {
     if (blankBefore && session.echo) Show(pc, "", true);
     if (session.echo) Show(pc, Prompt(pc), false);
-    const std::string line = ReadLine(pc);
+    const std::string line = ReadTypedLine(pc, kMaxCommandLine, false);
     const bool typed = line.find_first_not_of(" \t") != std::string::npos;
     if (typed) RunSessionLine(pc, line, session);
     blankBefore = typed && !session.cleared;

@@ -202,6 +202,36 @@ std::string Dos::Impl::JoinParts(const std::vector<std::string>& parts) const {
   return out;
 }
 
+std::optional<DosDeviceName> Dos::Impl::Device(std::string_view path) const {
+  const std::string_view text = TrimBlanks(path);
+  const size_t folderLength = FolderLength(text);
+  const std::optional<DosDeviceName> device = DeviceOfName(text.substr(folderLength));
+  if (!device || folderLength == 0) return device;
+  // "C:\NOWHERE\NUL" is no device: the folder must exist, as for a file.
+  const Resolved folder = Resolve(text.substr(0, folderLength));
+  if (!folder.exists || !folder.directory) ThrowDos("Path not found");
+  return device;
+}
+
+std::string Dos::Impl::ReadWholeDevice(DosDeviceKind kind) const {
+  OpenFile reader;
+  reader.device = kind;
+  reader.console = console;
+  std::string bytes;
+  while (reader.Peek() >= 0) {
+    bytes.push_back(reader.buffer[reader.next]);
+    reader.Take();
+  }
+  return bytes;
+}
+
+void Dos::Impl::WriteDevice(DosDeviceKind kind, std::string_view bytes) const {
+  OpenFile writer;
+  writer.device = kind;
+  writer.console = console;
+  writer.Put(bytes);
+}
+
 // --- drives ----------------------------------------------------------------------------------
 
 Dos::Dos() : impl_(std::make_unique<Impl>()) {}
@@ -249,11 +279,53 @@ std::optional<std::string> Dos::CurrentDirectory(int drive) const {
 }
 
 void Dos::ChangeDirectory(std::string_view path) {
-  const Resolved target = impl_->Resolve(path);
-  if (!target.exists || !target.directory) ThrowDos("Path not found");
-  // Function 47h has room for 63 characters; DOS refuses a deeper current directory.
-  if (impl_->JoinParts(target.parts).size() > kMaxCurrentDirectory) ThrowDos("Path not found");
-  impl_->drives[static_cast<size_t>(target.drive)].current = target.parts;
+  WithContext("changing to", ShownPath(path), [&] {
+    const Resolved target = impl_->Resolve(path);
+    if (!target.exists || !target.directory) ThrowDos("Path not found");
+    // Function 47h has room for 63 characters; DOS refuses a deeper current directory.
+    if (impl_->JoinParts(target.parts).size() > kMaxCurrentDirectory) ThrowDos("Path not found");
+    impl_->drives[static_cast<size_t>(target.drive)].current = target.parts;
+  });
+}
+
+void Dos::SetConsole(DosConsole* console) {
+  impl_->console = console;
+}
+
+std::optional<DosDeviceName> Dos::DeviceAt(std::string_view path) const {
+  return impl_->Device(path);
+}
+
+std::string Dos::ShownPath(std::string_view path) const {
+  std::string_view text = TrimBlanks(path);
+  int drive = impl_->current;
+  if (HasDrivePrefix(text)) {
+    drive = DriveIndex(text[0]);
+    text.remove_prefix(2);
+  }
+  std::vector<std::string> parts;
+  if (text.empty() || !IsSeparator(text.front())) {
+    parts = impl_->drives[static_cast<size_t>(drive)].current;
+  }
+  // "." and ".." and doubled separators as DOS reads them; the names keep their case.
+  while (!text.empty()) {
+    while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
+    size_t end = 0;
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    const std::string_view part = text.substr(0, end);
+    text.remove_prefix(end);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.emplace_back(part);
+  }
+  std::string out =
+      std::string(1, static_cast<char>('A' + drive)) + ":\\" + impl_->JoinParts(parts);
+  const std::string_view given = TrimBlanks(path);
+  if (!parts.empty() && !given.empty() && IsSeparator(given.back())) out += '\\';
+  return out;
 }
 
 std::string Dos::FullPath(std::string_view path) const {
@@ -264,12 +336,18 @@ std::string Dos::FullPath(std::string_view path) const {
 }
 
 fs::path Dos::HostPath(std::string_view path, bool mustExist) const {
+  if (impl_->Device(path)) ThrowDos("File not found");  // a device has no host file
   const Resolved target = impl_->Resolve(path);
   if (mustExist && !target.exists) ThrowDos("File not found");
   return target.host;
 }
 
 std::vector<DosEntry> Dos::List(std::string_view folderPath, std::string_view mask) const {
+  return WithContext("listing", ShownPath(folderPath),
+                     [&] { return ListFolder(folderPath, mask); });
+}
+
+std::vector<DosEntry> Dos::ListFolder(std::string_view folderPath, std::string_view mask) const {
   const Resolved folder = impl_->Resolve(folderPath);
   if (!folder.exists || !folder.directory) ThrowDos("Path not found");
   const std::optional<PaddedName> pattern = ParseMask(mask.empty() ? "*.*" : mask);
@@ -309,6 +387,14 @@ int Dos::Impl::OpenForWriting(const Resolved& target, int flags) const {
 }
 
 std::vector<uint8_t> Dos::ReadFile(std::string_view path) const {
+  return WithContext("reading", ShownPath(path), [&] { return ReadHostFile(path); });
+}
+
+std::vector<uint8_t> Dos::ReadHostFile(std::string_view path) const {
+  if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
+    const std::string bytes = impl_->ReadWholeDevice(device->kind);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  }
   const Resolved target = impl_->ResolveFile(path);
   if (!target.exists) ThrowDos("File not found");
   if (target.directory) ThrowDos("Path/File access error");
@@ -337,23 +423,30 @@ void Dos::WriteFile(std::string_view path, const std::vector<uint8_t>& bytes) {
 }
 
 void Dos::WriteFile(std::string_view path, std::string_view bytes) {
-  const Resolved target = impl_->ResolveFile(path);
-  if (target.exists) impl_->CheckNotOpen(target.host, true);
-  FdGuard fd{impl_->OpenForWriting(target, O_WRONLY | O_TRUNC)};
-  WriteAll(fd.fd, bytes);
-  CloseWritten(fd.Release());
+  WriteWholeFile(path, bytes, O_TRUNC);
 }
 
 void Dos::AppendFile(std::string_view path, std::string_view bytes) {
-  const Resolved target = impl_->ResolveFile(path);
-  if (target.exists) impl_->CheckNotOpen(target.host, true);
-  FdGuard fd{impl_->OpenForWriting(target, O_WRONLY | O_APPEND)};
-  WriteAll(fd.fd, bytes);
-  CloseWritten(fd.Release());
+  WriteWholeFile(path, bytes, O_APPEND);
+}
+
+void Dos::WriteWholeFile(std::string_view path, std::string_view bytes, int flags) {
+  WithContext("writing", ShownPath(path), [&] {
+    if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
+      impl_->WriteDevice(device->kind, bytes);
+      return;
+    }
+    const Resolved target = impl_->ResolveFile(path);
+    if (target.exists) impl_->CheckNotOpen(target.host, true);
+    FdGuard fd{impl_->OpenForWriting(target, O_WRONLY | flags)};
+    WriteAll(fd.fd, bytes);
+    CloseWritten(fd.Release());
+  });
 }
 
 bool Dos::Exists(std::string_view path) const {
   try {
+    if (impl_->Device(path)) return true;
     return impl_->Resolve(path).exists;
   } catch (const DosError&) {
     return false;
@@ -363,8 +456,13 @@ bool Dos::Exists(std::string_view path) const {
 // --- delete ----------------------------------------------------------------------------------
 
 int Dos::DeleteFiles(std::string_view pattern) {
+  return WithContext("deleting", ShownPath(pattern), [&] { return DeleteMatching(pattern); });
+}
+
+int Dos::DeleteMatching(std::string_view pattern) {
   pattern = TrimBlanks(pattern);
   if (pattern.empty()) ThrowDos("Bad file name");
+  if (impl_->Device(pattern)) ThrowDos("Permission denied");  // a device is no file to delete
   const size_t folderLength = FolderLength(pattern);
   std::string folder(pattern.substr(0, folderLength));
   std::string mask(pattern.substr(folderLength));

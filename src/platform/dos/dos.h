@@ -25,9 +25,31 @@ struct DosEntry {
   bool readOnly = false;  // the host file has no write permission for anyone
 };
 
+struct DosDeviceName;
+
+// The console device CON: written text goes to the screen, read text comes from the keyboard.
+class DosConsole {
+ public:
+  virtual ~DosConsole() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  // One line typed at the keyboard with its line end (CR LF); a Ctrl-Z typed ends the input
+  // and is the last byte.
+  virtual std::string ReadLine() = 0;
+};
+
+// Part of a line read from a line file.
+struct LinePiece {
+  std::string text;
+  bool ended = false;  // the line end (or the file's end) was reached and taken
+};
+
 class Dos {
  public:
   static constexpr int kMaxFiles = 255;
+  // A line read keeps at most this many characters, the longest string the old PC held; the
+  // rest of a longer line is read and dropped up to its line end, so the next read starts at
+  // the next line. Input items are held to the same length.
+  static constexpr size_t kMaxLineLength = 32767;
 
   Dos();
   ~Dos();
@@ -47,6 +69,23 @@ class Dos {
   std::optional<std::string> CurrentDirectory(int drive) const;
   // CD: throws "Path not found" / "Disk not ready".
   void ChangeDirectory(std::string_view path);
+
+  // Where CON goes and comes from; without a console, CON reads as empty and writing to it
+  // goes nowhere.
+  void SetConsole(DosConsole* console);
+
+  // The device a path names: a reserved name (CON, NUL, PRN, AUX, COM1-COM4, LPT1-LPT3, with
+  // any extension or a colon) as the last name, in a folder that exists ("Path not found"
+  // otherwise). Devices are never host files: opening, reading, writing, deleting and listing
+  // reach the device. NUL takes everything and reads as empty; CON is the screen and the
+  // keyboard; the printers (no printer attached) read as empty and refuse writing with "Device
+  // timeout"; AUX and COM1-COM4 (nothing attached) refuse reading and writing with "Device
+  // timeout". Deleting a device is "Permission denied".
+  std::optional<DosDeviceName> DeviceAt(std::string_view path) const;
+
+  // The path as reports show it: drive and folders from the root, names as they were given
+  // ("C:\gfx\walpaper.bmp"); a relative path is put after the current directory.
+  std::string ShownPath(std::string_view path) const;
 
   // Full DOS form of a path ("C:\GFX\VELM.BSV"), resolved against the current drive and
   // directory.
@@ -74,7 +113,12 @@ class Dos {
   void CloseAll();
 
   // Line files end at the host end or at a Ctrl-Z; reading past it: "Input past end of file".
-  std::string LineInput(int number);  // a line without its end (CR LF, LF, or CR alone)
+  // A line without its end (CR LF, LF, or CR alone), at most kMaxLineLength characters.
+  std::string LineInput(int number);
+  // At most `keep` characters of the current line, then at most `pass` more passed over in
+  // search of its end; when neither finds it, the next read goes on inside the same line.
+  // Reading at the file's end: "Input past end of file".
+  LinePiece ReadLinePiece(int number, size_t keep, size_t pass);
   // Leading blanks skipped; ends at a comma or the line end (trailing blanks dropped); an item
   // in double quotes may hold commas; an empty line gives an empty item.
   std::string InputItem(int number);
@@ -105,6 +149,12 @@ class Dos {
   int DeleteFiles(std::string_view pattern);
 
  private:
+  void OpenWriter(int number, std::string_view path, bool append);
+  std::vector<DosEntry> ListFolder(std::string_view folderPath, std::string_view mask) const;
+  std::vector<uint8_t> ReadHostFile(std::string_view path) const;
+  void WriteWholeFile(std::string_view path, std::string_view bytes, int flags);
+  int DeleteMatching(std::string_view pattern);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

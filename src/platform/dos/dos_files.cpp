@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_impl.h"
@@ -54,7 +56,7 @@ bool IsWriter(FileMode mode) {
 void Identify(OpenFile& file) {
   struct stat info {};
   if (::fstat(file.fd, &info) == 0) {
-    file.device = info.st_dev;
+    file.hostDevice = info.st_dev;
     file.inode = info.st_ino;
   }
 }
@@ -71,6 +73,17 @@ int OpenFile::Peek() {
     return c == kCtrlZ ? -1 : c;
   }
   if (hostEnd) return -1;
+  if (device) {
+    if (*device == DosDeviceKind::Serial) ThrowDos("Device timeout");
+    if (*device != DosDeviceKind::Console || console == nullptr) {
+      hostEnd = true;
+      return -1;
+    }
+    buffer = console->ReadLine();
+    next = 0;
+    if (buffer.empty()) hostEnd = true;
+    return Peek();
+  }
   buffer.resize(kReadWindow);
   ssize_t got = 0;
   do {
@@ -89,6 +102,24 @@ int OpenFile::Peek() {
   return Peek();
 }
 
+void OpenFile::Put(std::string_view bytes) {
+  if (device) {
+    if (console != nullptr && *device == DosDeviceKind::Console) console->Write(bytes);
+    if (!bytes.empty() && (*device == DosDeviceKind::Printer || *device == DosDeviceKind::Serial)) {
+      ThrowDos("Device timeout");
+    }
+    return;
+  }
+  WriteAll(fd, bytes);
+}
+
+std::string Dos::Impl::NumberPath(int number) const {
+  if (number >= 1 && number <= kMaxFiles && files[static_cast<size_t>(number)]) {
+    return files[static_cast<size_t>(number)]->shownPath;
+  }
+  return "file number " + std::to_string(number);
+}
+
 OpenFile& Dos::Impl::File(int number) const {
   if (number < 1 || number > kMaxFiles || !files[static_cast<size_t>(number)]) {
     ThrowDos("Bad file number");
@@ -105,7 +136,9 @@ void Dos::Impl::CheckNotOpen(const std::filesystem::path& host, bool writing) co
   struct stat info {};
   if (::stat(host.c_str(), &info) != 0) return;
   for (const std::unique_ptr<OpenFile>& file : files) {
-    if (!file || file->device != info.st_dev || file->inode != info.st_ino) continue;
+    if (!file || file->device || file->hostDevice != info.st_dev || file->inode != info.st_ino) {
+      continue;
+    }
     if (writing || IsWriter(file->mode)) ThrowDos("File already open");
   }
 }
@@ -121,69 +154,106 @@ bool Dos::IsOpen(int number) const {
   return number >= 1 && number <= kMaxFiles && impl_->files[static_cast<size_t>(number)];
 }
 
-void Dos::OpenInput(int number, std::string_view path) {
-  impl_->CheckNumberFree(number);
-  const Resolved target = impl_->ResolveFile(path);
-  if (!target.exists) ThrowDos("File not found");
-  if (target.directory) ThrowDos("Path/File access error");
-  impl_->CheckNotOpen(target.host, false);
+std::unique_ptr<OpenFile> Dos::Impl::OpenDevice(FileMode mode, DosDeviceKind kind,
+                                                std::string_view path) const {
   auto file = std::make_unique<OpenFile>();
-  file->mode = FileMode::Input;
-  file->writable = false;
-  file->fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file->fd < 0) ThrowHostError(errno);
-  Identify(*file);
-  impl_->files[static_cast<size_t>(number)] = std::move(file);
+  file->mode = mode;
+  file->device = kind;
+  file->console = console;
+  file->shownPath = std::string(path);
+  return file;
+}
+
+void Dos::OpenInput(int number, std::string_view path) {
+  const std::string shown = ShownPath(path);
+  WithContext("opening", shown, [&] {
+    impl_->CheckNumberFree(number);
+    if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
+      impl_->files[static_cast<size_t>(number)] =
+          impl_->OpenDevice(FileMode::Input, device->kind, shown);
+      return;
+    }
+    const Resolved target = impl_->ResolveFile(path);
+    if (!target.exists) ThrowDos("File not found");
+    if (target.directory) ThrowDos("Path/File access error");
+    impl_->CheckNotOpen(target.host, false);
+    auto file = std::make_unique<OpenFile>();
+    file->mode = FileMode::Input;
+    file->writable = false;
+    file->shownPath = shown;
+    file->fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file->fd < 0) ThrowHostError(errno);
+    Identify(*file);
+    impl_->files[static_cast<size_t>(number)] = std::move(file);
+  });
+}
+
+// Output and append: the file is made when missing.
+void Dos::OpenWriter(int number, std::string_view path, bool append) {
+  const std::string shown = ShownPath(path);
+  const FileMode mode = append ? FileMode::Append : FileMode::Output;
+  WithContext("opening", shown, [&] {
+    impl_->CheckNumberFree(number);
+    if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
+      impl_->files[static_cast<size_t>(number)] = impl_->OpenDevice(mode, device->kind, shown);
+      return;
+    }
+    const Resolved target = impl_->ResolveFile(path);
+    if (target.exists) impl_->CheckNotOpen(target.host, true);
+    auto file = std::make_unique<OpenFile>();
+    file->mode = mode;
+    file->shownPath = shown;
+    file->fd = impl_->OpenForWriting(target, O_WRONLY | (append ? O_APPEND : O_TRUNC));
+    Identify(*file);
+    impl_->files[static_cast<size_t>(number)] = std::move(file);
+  });
 }
 
 void Dos::OpenOutput(int number, std::string_view path) {
-  impl_->CheckNumberFree(number);
-  const Resolved target = impl_->ResolveFile(path);
-  if (target.exists) impl_->CheckNotOpen(target.host, true);
-  auto file = std::make_unique<OpenFile>();
-  file->mode = FileMode::Output;
-  file->fd = impl_->OpenForWriting(target, O_WRONLY | O_TRUNC);
-  Identify(*file);
-  impl_->files[static_cast<size_t>(number)] = std::move(file);
+  OpenWriter(number, path, false);
 }
 
 void Dos::OpenAppend(int number, std::string_view path) {
-  impl_->CheckNumberFree(number);
-  const Resolved target = impl_->ResolveFile(path);
-  if (target.exists) impl_->CheckNotOpen(target.host, true);
-  auto file = std::make_unique<OpenFile>();
-  file->mode = FileMode::Append;
-  file->fd = impl_->OpenForWriting(target, O_WRONLY | O_APPEND);
-  Identify(*file);
-  impl_->files[static_cast<size_t>(number)] = std::move(file);
+  OpenWriter(number, path, true);
 }
 
 void Dos::OpenBinary(int number, std::string_view path) {
-  impl_->CheckNumberFree(number);
-  const Resolved target = impl_->ResolveFile(path);
-  if (target.exists) impl_->CheckNotOpen(target.host, false);
-  auto file = std::make_unique<OpenFile>();
-  file->mode = FileMode::Binary;
-  if (target.exists && !target.directory && target.readOnly) {
-    // A read-only file can still be read byte by byte; writing to it is refused.
-    file->writable = false;
-    file->fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file->fd < 0) ThrowHostError(errno);
-  } else {
-    file->fd = impl_->OpenForWriting(target, O_RDWR);
-  }
-  Identify(*file);
-  impl_->files[static_cast<size_t>(number)] = std::move(file);
+  const std::string shown = ShownPath(path);
+  WithContext("opening", shown, [&] {
+    impl_->CheckNumberFree(number);
+    if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
+      impl_->files[static_cast<size_t>(number)] =
+          impl_->OpenDevice(FileMode::Binary, device->kind, shown);
+      return;
+    }
+    const Resolved target = impl_->ResolveFile(path);
+    if (target.exists) impl_->CheckNotOpen(target.host, false);
+    auto file = std::make_unique<OpenFile>();
+    file->mode = FileMode::Binary;
+    file->shownPath = shown;
+    if (target.exists && !target.directory && target.readOnly) {
+      // A read-only file can still be read byte by byte; writing to it is refused.
+      file->writable = false;
+      file->fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
+      if (file->fd < 0) ThrowHostError(errno);
+    } else {
+      file->fd = impl_->OpenForWriting(target, O_RDWR);
+    }
+    Identify(*file);
+    impl_->files[static_cast<size_t>(number)] = std::move(file);
+  });
 }
 
 void Dos::Close(int number) {
-  if (number < 1 || number > kMaxFiles) ThrowDos("Bad file number");
-  std::unique_ptr<OpenFile>& slot = impl_->files[static_cast<size_t>(number)];
-  if (!slot) return;  // closing a number that is not open is no error
-  const int fd = slot->fd;
-  slot->fd = -1;
-  slot.reset();
-  if (::close(fd) != 0 && errno != EINTR) ThrowHostError(errno);
+  impl_->WithFile("closing", number, [&] {
+    if (number < 1 || number > kMaxFiles) ThrowDos("Bad file number");
+    std::unique_ptr<OpenFile>& slot = impl_->files[static_cast<size_t>(number)];
+    if (!slot) return;  // closing a number that is not open is no error
+    const int fd = slot->fd;
+    slot->fd = -1;
+    slot.reset();
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) ThrowHostError(errno);
+  });
 }
 
 void Dos::CloseAll() {
@@ -198,96 +268,113 @@ void Dos::CloseAll() {
   if (failure) throw *failure;
 }
 
+LinePiece Dos::ReadLinePiece(int number, size_t keep, size_t pass) {
+  return impl_->WithFile("reading", number, [&] {
+    OpenFile& file = impl_->File(number);
+    RequireMode(file.mode == FileMode::Input);
+    if (file.Peek() < 0) ThrowDos("Input past end of file");
+    LinePiece piece;
+    size_t passed = 0;
+    for (;;) {
+      // The run of ordinary characters in the window, kept or passed over in one go.
+      const size_t start = file.next;
+      size_t end = start;
+      while (end < file.buffer.size()) {
+        const char c = file.buffer[end];
+        if (c == '\r' || c == '\n' || c == static_cast<char>(kCtrlZ)) break;
+        ++end;
+      }
+      const size_t run = end - start;
+      const size_t kept = std::min(run, keep - piece.text.size());
+      piece.text.append(file.buffer, start, kept);
+      const size_t dropped = std::min(run - kept, pass - passed);
+      passed += dropped;
+      file.next += kept + dropped;
+      file.consumed += static_cast<int64_t>(kept + dropped);
+      if (kept + dropped < run) return piece;  // both limits reached inside the line
+      const int c = file.Peek();
+      if (c < 0 || IsLineEnd(c)) {
+        TakeLineEnd(file);
+        piece.ended = true;
+        return piece;
+      }
+    }
+  });
+}
+
 std::string Dos::LineInput(int number) {
-  OpenFile& file = impl_->File(number);
-  RequireMode(file.mode == FileMode::Input);
-  if (file.Peek() < 0) ThrowDos("Input past end of file");
-  std::string line;
-  for (;;) {
-    // Copy the run of ordinary characters in one go.
-    const size_t start = file.next;
-    size_t end = start;
-    while (end < file.buffer.size()) {
-      const char c = file.buffer[end];
-      if (c == '\r' || c == '\n' || c == static_cast<char>(kCtrlZ)) break;
-      ++end;
-    }
-    line.append(file.buffer, start, end - start);
-    file.consumed += static_cast<int64_t>(end - start);
-    file.next = end;
-    const int c = file.Peek();
-    if (c < 0) break;
-    if (IsLineEnd(c)) {
-      TakeLineEnd(file);
-      break;
-    }
-  }
-  return line;
+  return ReadLinePiece(number, kMaxLineLength, SIZE_MAX).text;
 }
 
 std::string Dos::InputItem(int number) {
-  OpenFile& file = impl_->File(number);
-  RequireMode(file.mode == FileMode::Input);
-  if (file.Peek() < 0) ThrowDos("Input past end of file");
-  while (file.Peek() == ' ' || file.Peek() == '\t') file.Take();
-  std::string item;
-  if (file.Peek() == '"') {
-    file.Take();
-    for (int c = file.Peek(); c >= 0 && c != '"' && !IsLineEnd(c); c = file.Peek()) {
-      item.push_back(static_cast<char>(c));
+  return impl_->WithFile("reading", number, [&] {
+    OpenFile& file = impl_->File(number);
+    RequireMode(file.mode == FileMode::Input);
+    if (file.Peek() < 0) ThrowDos("Input past end of file");
+    while (file.Peek() == ' ' || file.Peek() == '\t') file.Take();
+    std::string item;
+    // Characters past the longest item are read and dropped up to the item's end.
+    const auto keep = [&](int c) {
+      if (item.size() < kMaxLineLength) item.push_back(static_cast<char>(c));
       file.Take();
-    }
-    if (file.Peek() == '"') file.Take();
-    // Whatever follows the closing quote up to the separator is not part of the item.
-    for (int c = file.Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = file.Peek()) file.Take();
-  } else {
-    for (int c = file.Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = file.Peek()) {
-      item.push_back(static_cast<char>(c));
+    };
+    if (file.Peek() == '"') {
       file.Take();
+      for (int c = file.Peek(); c >= 0 && c != '"' && !IsLineEnd(c); c = file.Peek()) keep(c);
+      if (file.Peek() == '"') file.Take();
+      // Whatever follows the closing quote up to the separator is not part of the item.
+      for (int c = file.Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = file.Peek()) file.Take();
+    } else {
+      for (int c = file.Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = file.Peek()) keep(c);
+      while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
     }
-    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
-  }
-  if (file.Peek() == ',') {
-    file.Take();
-  } else {
-    TakeLineEnd(file);
-  }
-  return item;
+    if (file.Peek() == ',') {
+      file.Take();
+    } else {
+      TakeLineEnd(file);
+    }
+    return item;
+  });
 }
 
 bool Dos::Eof(int number) const {
-  OpenFile& file = impl_->File(number);
-  switch (file.mode) {
-    case FileMode::Input:
-      return file.Peek() < 0;
-    case FileMode::Binary:
-      return file.position >= Length(number);
-    case FileMode::Output:
-    case FileMode::Append:
-      break;
-  }
-  return true;
+  return impl_->WithFile("reading", number, [&] {
+    OpenFile& file = impl_->File(number);
+    switch (file.mode) {
+      case FileMode::Input:
+        return file.Peek() < 0;
+      case FileMode::Binary:
+        return file.position >= Length(number);
+      case FileMode::Output:
+      case FileMode::Append:
+        break;
+    }
+    return true;
+  });
 }
 
 void Dos::WriteLine(int number, std::string_view text) {
-  OpenFile& file = impl_->File(number);
-  RequireMode(IsWriter(file.mode));
   std::string line(text);
   line += "\r\n";
-  WriteAll(file.fd, line);
+  Write(number, line);
 }
 
 void Dos::Write(int number, std::string_view text) {
-  OpenFile& file = impl_->File(number);
-  RequireMode(IsWriter(file.mode));
-  WriteAll(file.fd, text);
+  impl_->WithFile("writing", number, [&] {
+    OpenFile& file = impl_->File(number);
+    RequireMode(IsWriter(file.mode));
+    file.Put(text);
+  });
 }
 
 int64_t Dos::Length(int number) const {
-  const OpenFile& file = impl_->File(number);
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) ThrowHostError(errno);
-  return static_cast<int64_t>(info.st_size);
+  return impl_->WithFile("reading", number, [&] {
+    const OpenFile& file = impl_->File(number);
+    if (file.device) return int64_t{0};
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) ThrowHostError(errno);
+    return static_cast<int64_t>(info.st_size);
+  });
 }
 
 int64_t Dos::Position(int number) const {
@@ -305,38 +392,58 @@ int64_t Dos::Position(int number) const {
 }
 
 void Dos::Seek(int number, int64_t position) {
-  OpenFile& file = impl_->File(number);
-  RequireMode(file.mode == FileMode::Binary);
-  if (position < 1) ThrowDos("Bad record number");
-  file.position = position - 1;
+  impl_->WithFile("positioning", number, [&] {
+    OpenFile& file = impl_->File(number);
+    RequireMode(file.mode == FileMode::Binary);
+    if (position < 1) ThrowDos("Bad record number");
+    file.position = position - 1;
+  });
 }
 
 std::string Dos::ReadBytes(int number, size_t count) {
-  OpenFile& file = impl_->File(number);
-  RequireMode(file.mode == FileMode::Binary);
-  std::string bytes(count, '\0');
-  size_t got = 0;
-  while (got < count) {
-    const ssize_t n = ::pread(file.fd, bytes.data() + got, count - got,
-                              file.position + static_cast<int64_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowHostError(errno);
+  return impl_->WithFile("reading", number, [&] {
+    OpenFile& file = impl_->File(number);
+    RequireMode(file.mode == FileMode::Binary);
+    std::string bytes;
+    if (file.device) {
+      // What the device gives, up to its end (CON: the lines typed, up to a Ctrl-Z).
+      while (bytes.size() < count && file.Peek() >= 0) {
+        bytes.push_back(file.buffer[file.next]);
+        file.Take();
+      }
+      file.position += static_cast<int64_t>(bytes.size());
+      return bytes;
     }
-    if (n == 0) break;  // past the end: fewer bytes, no error
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
-  file.position += static_cast<int64_t>(got);
-  return bytes;
+    bytes.assign(count, '\0');
+    size_t got = 0;
+    while (got < count) {
+      const ssize_t n = ::pread(file.fd, bytes.data() + got, count - got,
+                                file.position + static_cast<int64_t>(got));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowHostError(errno);
+      }
+      if (n == 0) break;  // past the end: fewer bytes, no error
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    file.position += static_cast<int64_t>(got);
+    return bytes;
+  });
 }
 
 void Dos::WriteBytes(int number, std::string_view bytes) {
-  OpenFile& file = impl_->File(number);
-  RequireMode(file.mode == FileMode::Binary);
-  if (!file.writable) ThrowDos("Permission denied");
-  WriteAllAt(file.fd, bytes, file.position);
-  file.position += static_cast<int64_t>(bytes.size());
+  impl_->WithFile("writing", number, [&] {
+    OpenFile& file = impl_->File(number);
+    RequireMode(file.mode == FileMode::Binary);
+    if (!file.writable) ThrowDos("Permission denied");
+    if (file.device) {
+      file.Put(bytes);
+    } else {
+      WriteAllAt(file.fd, bytes, file.position);
+    }
+    file.position += static_cast<int64_t>(bytes.size());
+  });
 }
 
 }  // namespace velm

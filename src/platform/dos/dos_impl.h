@@ -7,12 +7,15 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/host_folder.h"
+#include "platform/program_end.h"
 
 namespace velm {
 
@@ -22,9 +25,20 @@ namespace velm {
 void WriteAll(int fd, std::string_view bytes);
 [[noreturn]] void ThrowDos(const char* message);
 
+// Runs body; a DosError leaving it learns what was being done and with which path.
+template <typename Body>
+decltype(auto) WithContext(std::string_view action, std::string_view path, Body&& body) {
+  try {
+    return body();
+  } catch (DosError& error) {
+    error.SetContext(action, path);
+    throw;
+  }
+}
+
 enum class FileMode { Input, Output, Append, Binary };
 
-// One open numbered file: a real host handle.
+// One open numbered file: a real host handle, or a device.
 struct OpenFile {
   OpenFile() = default;
   OpenFile(const OpenFile&) = delete;
@@ -32,8 +46,11 @@ struct OpenFile {
   ~OpenFile();
 
   FileMode mode = FileMode::Input;
-  int fd = -1;
-  dev_t device = 0;
+  int fd = -1;                          // -1 for a device
+  std::optional<DosDeviceKind> device;  // set: the file is this device
+  DosConsole* console = nullptr;        // where CON reads from and writes to
+  std::string shownPath;                // for reports
+  dev_t hostDevice = 0;
   ino_t inode = 0;
   bool writable = true;
   // Line files being read: a window of the file.
@@ -46,6 +63,8 @@ struct OpenFile {
 
   // The next character of a line file, -1 at its end (the host end or a Ctrl-Z).
   int Peek();
+  // Bytes written to the file or device.
+  void Put(std::string_view bytes);
   void Take() {
     ++next;
     ++consumed;
@@ -73,6 +92,16 @@ struct Dos::Impl {
   int current = 2;
   bool anyMapped = false;
   std::array<std::unique_ptr<OpenFile>, kMaxFiles + 1> files{};
+  DosConsole* console = nullptr;
+
+  // The device a path names (see Dos::DeviceAt).
+  std::optional<DosDeviceName> Device(std::string_view path) const;
+  // A file number open on a device.
+  std::unique_ptr<OpenFile> OpenDevice(FileMode mode, DosDeviceKind kind,
+                                       std::string_view path) const;
+  // Everything CON gives until the Ctrl-Z that ends it, or the whole of another device.
+  std::string ReadWholeDevice(DosDeviceKind kind) const;
+  void WriteDevice(DosDeviceKind kind, std::string_view bytes) const;
 
   // Splits a DOS path into its drive and normalised names ("." and ".." applied); throws "Disk
   // not ready" for an unmapped drive, "Bad file name" for a name DOS refuses.
@@ -87,6 +116,19 @@ struct Dos::Impl {
   std::string JoinParts(const std::vector<std::string>& parts) const;
 
   OpenFile& File(int number) const;  // throws "Bad file number"
+  // The file's path for reports, "file number N" when it is not open.
+  std::string NumberPath(int number) const;
+  // Runs body on a numbered file; a DosError leaving it learns the action and the file's path
+  // (worked out only then: line reads are many).
+  template <typename Body>
+  decltype(auto) WithFile(std::string_view action, int number, Body&& body) const {
+    try {
+      return body();
+    } catch (DosError& error) {
+      error.SetContext(action, NumberPath(number));
+      throw;
+    }
+  }
   void CheckNumberFree(int number) const;
   // Throws "File already open" when the file is open for writing, or (when `writing`) open at
   // all, under any number.

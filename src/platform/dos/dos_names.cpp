@@ -1,5 +1,6 @@
 #include "platform/dos/dos_names.h"
 
+#include <array>
 #include <cstring>
 
 namespace velm {
@@ -12,6 +13,20 @@ constexpr size_t kExtensionLength = 3;
 char UpperChar(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+constexpr std::array<DosDeviceName, 11> kDevices{{
+    {"CON", DosDeviceKind::Console},
+    {"NUL", DosDeviceKind::Null},
+    {"PRN", DosDeviceKind::Printer},
+    {"LPT1", DosDeviceKind::Printer},
+    {"LPT2", DosDeviceKind::Printer},
+    {"LPT3", DosDeviceKind::Printer},
+    {"AUX", DosDeviceKind::Serial},
+    {"COM1", DosDeviceKind::Serial},
+    {"COM2", DosDeviceKind::Serial},
+    {"COM3", DosDeviceKind::Serial},
+    {"COM4", DosDeviceKind::Serial},
+}};
 
 // A blank inside a name is accepted, as the DOS file functions accept it (programs create
 // names like "BACK 1"; only the command line cannot type them); trailing blanks are padding.
@@ -160,6 +175,17 @@ bool MatchesMask(const PaddedName& mask, std::string_view dosName) {
 
 bool HasWildcards(std::string_view text) {
   return text.find_first_of("*?") != text.npos;
+}
+
+std::optional<DosDeviceName> DeviceOfName(std::string_view name) {
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  std::string base = UpperAscii(DosBaseName(name));
+  // DOS pads names with blanks: "NUL  " is NUL.
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (const DosDeviceName& device : kDevices) {
+    if (device.name == base) return device;
+  }
+  return std::nullopt;
 }
 
 std::string_view DosBaseName(std::string_view dosName) {

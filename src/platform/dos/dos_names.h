@@ -36,6 +36,23 @@ std::optional<PaddedName> ParseMask(std::string_view mask);
 bool MatchesMask(const PaddedName& mask, std::string_view dosName);
 bool HasWildcards(std::string_view text);
 
+// The reserved device names of DOS. They stand for a device in every folder, with any extension
+// ("NUL.TXT") or a trailing colon ("PRN:"), and never for a file.
+enum class DosDeviceKind {
+  Console,  // CON: the screen and the keyboard
+  Null,     // NUL: takes everything, gives nothing
+  Printer,  // PRN, LPT1 to LPT3: no printer is attached
+  Serial,   // AUX, COM1 to COM4: nothing is attached
+};
+
+struct DosDeviceName {
+  std::string_view name;  // "PRN", "COM1", ...
+  DosDeviceKind kind = DosDeviceKind::Null;
+};
+
+// The device a file name (without folders) stands for, if any.
+std::optional<DosDeviceName> DeviceOfName(std::string_view name);
+
 // "NAME.EXT" -> "NAME", "EXT" (either may be empty).
 std::string_view DosBaseName(std::string_view dosName);
 std::string_view DosExtension(std::string_view dosName);

@@ -85,7 +85,8 @@ std::optional<std::vector<HostFolderEntry>> ReadHostFolder(const fs::path& folde
   std::unordered_set<std::string> taken;
   std::vector<std::string> dosNames(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
-    if (!IsShortHostName(raw[i].hostName)) continue;
+    // A host file named like a device ("aux.txt") could not be reached under that name.
+    if (!IsShortHostName(raw[i].hostName) || DeviceOfName(raw[i].hostName)) continue;
     std::string name = UpperAscii(raw[i].hostName);
     if (taken.insert(name).second) dosNames[i] = std::move(name);
   }

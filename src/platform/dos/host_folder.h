@@ -4,6 +4,7 @@
 // followed only when their target stays inside the drive's folder; other links, and entries that
 // are neither files nor folders, are not shown; nor are host names starting with "." (hidden on
 // the host, so hidden files under DOS: DIR does not list them and wildcards do not delete them).
+// Host names that are DOS device names ("prn", "nul.txt") get aliases too: the name is the device.
 
 #include <cstdint>
 #include <filesystem>
