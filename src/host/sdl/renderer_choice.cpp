@@ -68,9 +68,6 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window*& window,
       SDL_DestroyWindow(window);
       window = makeWindow();
       if (window == nullptr) return nullptr;
-  // The software renderer draws into the window's surface; that surface would otherwise be a
-  // texture of an accelerated renderer, loading the GL driver after all.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
   }
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
