@@ -9,6 +9,7 @@
 #include "host/state_dump.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
+#include "shell/shell.h"
 
 namespace velm {
 
@@ -39,6 +40,14 @@ std::vector<ReplayEvent> Expand(const std::vector<ReplayEvent>& events) {
   std::stable_sort(out.begin(), out.end(),
                    [](const ReplayEvent& a, const ReplayEvent& b) { return a.time < b.time; });
   return out;
+}
+
+// Whether the running script waits in an "input" statement for its Enter.
+bool ScriptAwaitsInput(const Shell* shell) {
+  if (shell == nullptr || shell->CurrentSlot <= 0 || shell->CurrentSlot >= kScriptSlots) {
+    return false;
+  }
+  return shell->scripts[static_cast<size_t>(shell->CurrentSlot)].inputActive == 1;
 }
 
 }  // namespace
@@ -87,11 +96,8 @@ void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
       pc.mouse.SetButtons(buttons_);
       break;
     case ReplayKind::Key:
-      pc.TypeKey(event.text);
-      break;
     case ReplayKind::Text:
-      for (char c : event.text) pc.TypeKey(std::string(1, c));
-      break;
+      break;  // typed by Type
     case ReplayKind::Shot:
     case ReplayKind::Vram:
     case ReplayKind::State: {
@@ -108,33 +114,64 @@ void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
   }
 }
 
-void HeadlessHost::Deliver(Pc& pc) {
-  const double now = pc.clock.Elapsed();
-  while (next_ < events_.size() && events_[next_].time <= now) Apply(pc, events_[next_++]);
+bool HeadlessHost::Type(Pc& pc, const ReplayEvent& event) {
+  if (event.kind == ReplayKind::Key) {
+    return pc.keyboard.Push(event.text);
+  }
+  for (; typed_ < event.text.size(); ++typed_) {
+    if (!pc.keyboard.Push(std::string(1, event.text[typed_]))) return false;
+  }
+  typed_ = 0;
+  return true;
 }
 
-void HeadlessHost::CheckTimeout(const Pc& pc) const {
+bool HeadlessHost::TypingHeld(const Pc& pc) const {
+  if (next_ >= events_.size() || events_[next_].time > pc.clock.Elapsed()) return false;
+  const ReplayKind kind = events_[next_].kind;
+  return (kind == ReplayKind::Key || kind == ReplayKind::Text) &&
+         pc.keyboard.Count() >= Keyboard::kCapacity;
+}
+
+void HeadlessHost::Deliver(Pc& pc) {
+  const double now = pc.clock.Elapsed();
+  while (next_ < events_.size() && events_[next_].time <= now) {
+    const ReplayEvent& event = events_[next_];
+    if (event.kind == ReplayKind::Key || event.kind == ReplayKind::Text) {
+      if (!Type(pc, event)) return;  // the buffer is full: the rest waits for room
+    } else {
+      Apply(pc, event);
+    }
+    ++next_;
+  }
+}
+
+void HeadlessHost::CheckTimeout(const Pc& pc, bool waitingForKey) const {
   if (pc.clock.Elapsed() >= timeout_) {
     // %g: a fraction of a second or a huge limit is shown as given, not cut to a whole number.
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g", timeout_);
-    throw ProgramEnd{kTimeoutStatus, std::string("velm: the headless run reached its limit of ") +
-                                         limit + " virtual seconds"};
+    std::string report =
+        std::string("velm: the headless run reached its limit of ") + limit + " virtual seconds";
+    if (waitingForKey || ScriptAwaitsInput(shell_)) report += " while the shell waited for a key";
+    if (TypingHeld(pc)) report += " with typed keys waiting for room in the keyboard buffer";
+    throw ProgramEnd{kTimeoutStatus, report};
   }
 }
 
 void HeadlessHost::Poll(Pc& pc) {
   if (next_ < events_.size() && events_[next_].time <= pc.clock.Elapsed()) Deliver(pc);
-  CheckTimeout(pc);
+  pc.speaker.Advance(pc.clock.Elapsed());
+  CheckTimeout(pc, false);
 }
 
 void HeadlessHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
-  (void)breakOnKey;
   double target = std::min(deadline, timeout_);
-  if (next_ < events_.size()) target = std::min(target, events_[next_].time);
+  // Typing held back by a full buffer cannot go on during a wait: no key is read there.
+  if (next_ < events_.size() && !TypingHeld(pc)) target = std::min(target, events_[next_].time);
   pc.clock.AdvanceTo(std::max(target, pc.clock.Elapsed()));
+  pc.speaker.Advance(pc.clock.Elapsed());
   Deliver(pc);
-  CheckTimeout(pc);
+  CheckTimeout(pc, breakOnKey && std::isinf(deadline));
 }
 
 }  // namespace velm

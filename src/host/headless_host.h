@@ -1,6 +1,8 @@
 #pragma once
 // The headless front end: no window, no sound device, a virtual clock. Replay events are
 // delivered when the clock reaches them; waits jump the clock to the next thing that can happen.
+// Typing ("key", "text") waits while the keyboard buffer is full, and the events after it wait
+// too, so a replay loses no key.
 
 #include <string>
 #include <vector>
@@ -30,9 +32,14 @@ class HeadlessHost : public Host {
  private:
   void Deliver(Pc& pc);
   void Apply(Pc& pc, const ReplayEvent& event);
-  void CheckTimeout(const Pc& pc) const;
+  // Types what fits into the keyboard buffer; false while some of the event's keys wait.
+  bool Type(Pc& pc, const ReplayEvent& event);
+  // Whether the next event is typing held back by a full buffer.
+  bool TypingHeld(const Pc& pc) const;
+  void CheckTimeout(const Pc& pc, bool waitingForKey) const;
   std::vector<ReplayEvent> events_;  // clicks split into down and up, in time order
   size_t next_ = 0;
+  size_t typed_ = 0;  // characters of the next "text" event already typed
   double timeout_;
   int buttons_ = 0;
   Shell* shell_ = nullptr;

@@ -55,7 +55,7 @@ void MountRoot(Pc& pc, const std::filesystem::path& root) {
 }
 
 int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int status) {
-  if (wav != nullptr && !wav->Flush()) {
+  if (wav != nullptr && !wav->Finish(pc.clock.Elapsed())) {
     std::cerr << "velm: cannot write " << options.audio.substr(4) << '\n';
     if (status == 0) status = kSnapshotStatus;
   }

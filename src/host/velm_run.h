@@ -43,8 +43,8 @@ void MountRoot(Pc& pc, const std::filesystem::path& root);
 
 class WavSink;
 
-// After a run: flushes the WAV file and writes the --shot screenshot. Returns the exit status,
-// kSnapshotStatus when a run that ended well could not write them.
+// After a run: ends the WAV file at the moment the machine ended and writes the --shot screenshot.
+// Returns the exit status, kSnapshotStatus when a run that ended well could not write them.
 int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int status);
 
 // The --trace log of one run: written to its file while the object lives.

@@ -1,8 +1,8 @@
 #include "host/wav_sink.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 namespace velm {
@@ -13,75 +13,135 @@ constexpr int16_t kAmplitude = 8000;
 // Above half the sample rate a square wave cannot be sampled: such tones (32767 Hz is the
 // customary "inaudible" one) are written as silence.
 constexpr double kHighestFrequency = WavSink::kSampleRate / 2.0;
-// The file covers the first hour of the timeline (about 318 MB of samples); later sound is
-// dropped rather than growing the buffer without bound.
-constexpr double kLatestSecond = 3600.0;
+constexpr size_t kHeaderBytes = 44;
+// Samples rendered and written at once.
+constexpr size_t kChunkSamples = 8192;
 
-size_t SampleAt(double seconds) {
+uint64_t SampleAt(double seconds) {
   if (!(seconds > 0.0)) return 0;
-  return static_cast<size_t>(std::llround(std::min(seconds, kLatestSecond) * WavSink::kSampleRate));
+  const double samples = std::min(seconds * WavSink::kSampleRate, double(WavSink::kMaxSamples));
+  return static_cast<uint64_t>(std::llround(samples));
 }
 
-void PutLe(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+template <size_t N>
+void PutLe(std::array<char, N>& out, size_t at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    out[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+}
+
+std::array<char, kHeaderBytes> Header(uint64_t samples) {
+  const uint32_t dataBytes = static_cast<uint32_t>(samples * 2);
+  std::array<char, kHeaderBytes> h{};
+  const auto tag = [&](size_t at, const char* text) { std::copy(text, text + 4, h.begin() + at); };
+  tag(0, "RIFF");
+  PutLe(h, 4, 36 + dataBytes, 4);
+  tag(8, "WAVE");
+  tag(12, "fmt ");
+  PutLe(h, 16, 16, 4);                        // format chunk size
+  PutLe(h, 20, 1, 2);                         // PCM
+  PutLe(h, 22, 1, 2);                         // mono
+  PutLe(h, 24, WavSink::kSampleRate, 4);      // samples per second
+  PutLe(h, 28, WavSink::kSampleRate * 2, 4);  // bytes per second
+  PutLe(h, 32, 2, 2);                         // bytes per frame
+  PutLe(h, 34, 16, 2);                        // bits per sample
+  tag(36, "data");
+  PutLe(h, 40, dataBytes, 4);
+  return h;
 }
 
 }  // namespace
 
+WavSink::WavSink(std::string path) : path_(std::move(path)) {
+  file_.open(path_, std::ios::binary | std::ios::trunc);
+  const std::array<char, kHeaderBytes> header = Header(0);
+  file_.write(header.data(), header.size());
+  failed_ = !file_;
+}
+
 WavSink::~WavSink() {
-  if (!flushed_) Flush();
+  if (!finished_) Flush();
 }
 
 void WavSink::Tone(double start, double frequency, double seconds) {
-  if (!std::isfinite(start) || !std::isfinite(seconds) || seconds <= 0.0) return;
-  const size_t first = SampleAt(start);
-  const size_t last = SampleAt(start + seconds);
+  if (finished_ || !std::isfinite(start) || !std::isfinite(seconds) || seconds <= 0.0) return;
+  const uint64_t origin = SampleAt(start);
+  const uint64_t first = std::max(origin, written_);
+  const uint64_t last = SampleAt(start + seconds);
   if (last <= first) return;
-  if (samples_.size() < last) samples_.resize(last, 0);
+  // A tone replaces what was laid from its start on.
+  while (!tones_.empty() && tones_.back().first >= first) tones_.pop_back();
+  if (!tones_.empty()) tones_.back().last = std::min(tones_.back().last, first);
   const bool audible = std::isfinite(frequency) && frequency > 0.0 && frequency < kHighestFrequency;
-  for (size_t i = first; i < last; ++i) {
-    if (!audible) {
-      samples_[i] = 0;
-      continue;
-    }
-    // Phase from the tone's own start, so every tone begins on a rising edge.
-    const double cycles = static_cast<double>(i - first) * frequency / kSampleRate;
-    samples_[i] =
-        cycles - std::floor(cycles) < 0.5 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
-  }
-  flushed_ = false;
+  tones_.push_back({origin, first, last, audible ? frequency : 0.0});
 }
 
 void WavSink::Cancel(double from) {
-  const size_t cut = SampleAt(from);
-  if (cut < samples_.size()) samples_.resize(cut);
-  flushed_ = false;
+  const uint64_t cut = std::max(SampleAt(from), written_);
+  while (!tones_.empty() && tones_.back().first >= cut) tones_.pop_back();
+  if (!tones_.empty()) tones_.back().last = std::min(tones_.back().last, cut);
+}
+
+void WavSink::Advance(double now) {
+  if (!finished_) WriteUntil(SampleAt(now));
+}
+
+void WavSink::WriteUntil(uint64_t until) {
+  std::array<int16_t, kChunkSamples> samples{};
+  std::array<char, kChunkSamples * 2> bytes{};
+  while (written_ < until) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(until - written_, kChunkSamples));
+    for (size_t i = 0; i < count; ++i) {
+      const uint64_t at = written_ + i;
+      while (!tones_.empty() && tones_.front().last <= at) tones_.pop_front();
+      int16_t value = 0;
+      if (!tones_.empty() && tones_.front().first <= at && tones_.front().frequency > 0.0) {
+        const HeldTone& tone = tones_.front();
+        const double cycles = static_cast<double>(at - tone.origin) * tone.frequency / kSampleRate;
+        value = cycles - std::floor(cycles) < 0.5 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
+      }
+      samples[i] = value;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const auto v = static_cast<uint16_t>(samples[i]);
+      bytes[2 * i] = static_cast<char>(v & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(v >> 8);
+    }
+    if (!failed_) {
+      file_.write(bytes.data(), static_cast<std::streamsize>(2 * count));
+      failed_ = !file_;
+    }
+    written_ += count;
+  }
+  while (!tones_.empty() && tones_.front().last <= written_) tones_.pop_front();
+}
+
+bool WavSink::Complete() {
+  if (failed_) return false;
+  const std::streampos end = file_.tellp();
+  const std::array<char, kHeaderBytes> header = Header(written_);
+  file_.seekp(0);
+  file_.write(header.data(), header.size());
+  file_.seekp(end);
+  file_.flush();
+  failed_ = !file_;
+  return !failed_;
 }
 
 bool WavSink::Flush() {
-  const uint32_t dataBytes = static_cast<uint32_t>(samples_.size() * 2);
-  std::string out;
-  out.reserve(44 + dataBytes);
-  out += "RIFF";
-  PutLe(out, 36 + dataBytes, 4);
-  out += "WAVEfmt ";
-  PutLe(out, 16, 4);               // format chunk size
-  PutLe(out, 1, 2);                // PCM
-  PutLe(out, 1, 2);                // mono
-  PutLe(out, kSampleRate, 4);      // samples per second
-  PutLe(out, kSampleRate * 2, 4);  // bytes per second
-  PutLe(out, 2, 2);                // bytes per frame
-  PutLe(out, 16, 2);               // bits per sample
-  out += "data";
-  PutLe(out, dataBytes, 4);
-  for (int16_t sample : samples_) PutLe(out, static_cast<uint16_t>(sample), 2);
-  std::ofstream file(path_, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  file.close();
-  if (!file) return false;
-  flushed_ = true;
-  return true;
+  if (finished_) return !failed_;
+  WriteUntil(tones_.empty() ? written_ : tones_.back().last);
+  return Complete();
+}
+
+bool WavSink::Finish(double end) {
+  if (finished_) return !failed_;
+  WriteUntil(SampleAt(end));
+  tones_.clear();
+  const bool ok = Complete();
+  file_.close();
+  finished_ = true;
+  return ok && !file_.fail();
 }
 
 }  // namespace velm

@@ -21,6 +21,8 @@ Clock MakeClock(const PcOptions& options) {
   return Clock::Real(options.startSeconds);
 }
 
+constexpr char kEscapeKey[] = "\x1b";
+
 // Vertical retrace: the last part of every refresh.
 constexpr double kRetraceSeconds = 0.0007;
 
@@ -61,7 +63,9 @@ uint8_t Pc::InPort(uint16_t port) {
   return phase >= period - kRetraceSeconds ? 0x09 : 0x00;
 }
 
-void Pc::OutPort(uint16_t port, uint8_t value) { vga.OutPort(port, value); }
+void Pc::OutPort(uint16_t port, uint8_t value) {
+  vga.OutPort(port, value);
+}
 
 void Pc::WaitRetrace() {
   while ((InPort(0x3DA) & 0x08) == 0) {
@@ -86,25 +90,46 @@ void Pc::WaitUntil(double deadline, bool breakOnKey) {
 
 void Pc::SleepSeconds(double seconds) {
   Poll();
-  const double deadline = seconds > 0.0 ? clock.Elapsed() + seconds
-                                        : std::numeric_limits<double>::infinity();
+  const double deadline =
+      seconds > 0.0 ? clock.Elapsed() + seconds : std::numeric_limits<double>::infinity();
   WaitUntil(deadline, true);
 }
 
-void Pc::Beep() { speaker.Beep(clock.Elapsed()); }
+void Pc::Beep() {
+  speaker.Beep(clock.Elapsed());
+}
+
+void Pc::WaitForSound(double deadline) {
+  for (;;) {
+    if (clock.Elapsed() >= deadline) return;  // a statement that need not wait stops nothing
+    if (keyboard.Holds(kEscapeKey)) {
+      speaker.Stop(clock.Elapsed());
+      return;
+    }
+    // Not breaking on any key: one typed earlier may wait in the buffer. The host returns after
+    // each event it delivers, so the Escape is seen at once.
+    if (host != nullptr) {
+      host->Wait(*this, deadline, false);
+    } else {
+      WaitUntil(deadline, false);
+    }
+  }
+}
 
 void Pc::PlayTone(double frequency, double ticks) {
-  WaitUntil(speaker.PlayTone(clock.Elapsed(), frequency, ticks), false);
+  WaitForSound(speaker.PlayTone(clock.Elapsed(), frequency, ticks));
 }
 
 void Pc::PlayMusic(std::string_view text) {
-  WaitUntil(speaker.PlayMusic(clock.Elapsed(), text), false);
+  WaitForSound(speaker.PlayMusic(clock.Elapsed(), text));
 }
 
 void Pc::TypeKey(const std::string& key) {
   if (!keyboard.Push(key)) Beep();
 }
 
-void Pc::RunCommand(std::string_view line) { RunCommandLine(*this, line); }
+void Pc::RunCommand(std::string_view line) {
+  RunCommandLine(*this, line);
+}
 
 }  // namespace velm

@@ -24,8 +24,8 @@ struct PcOptions {
   double startSeconds = -1.0;  // seconds past midnight; < 0: virtual 12:00:00, real: host time
   CalendarDate date{};         // virtual clock only
   bool mouseInstalled = true;
-  std::string comspec;         // COMSPEC of the emulated environment ("" = "\COMMAND.COM")
-  std::string dosEmulator;     // host command that runs DOS executables ("" = none installed)
+  std::string comspec;      // COMSPEC of the emulated environment ("" = "\COMMAND.COM")
+  std::string dosEmulator;  // host command that runs DOS executables ("" = none installed)
 };
 
 struct Pc {
@@ -59,7 +59,7 @@ struct Pc {
   float TimerSeconds();
   std::string ReadKey();  // never waits
   MouseReading MouseStatus();
-  void WaitRetrace();     // returns once bit 3 of port 3DAh is set
+  void WaitRetrace();  // returns once bit 3 of port 3DAh is set
   uint8_t InPort(uint16_t port);
   void OutPort(uint16_t port, uint8_t value);
   // n seconds or until a key (which stays in the buffer); 0 waits for a key.
@@ -68,7 +68,10 @@ struct Pc {
   void WaitUntil(double deadline, bool breakOnKey);
 
   // --- devices that wait ------------------------------------------------------------------
-  void Beep();
+  void Beep();  // never waits
+  // Both return when their last tone has started (foreground) or the background queue has room.
+  // An Escape in the keyboard buffer ends such a wait and stops the sound; the key stays there,
+  // so a window whose script plays can always be closed.
   void PlayTone(double frequency, double ticks);
   void PlayMusic(std::string_view text);
   // A key from the front end: into the BIOS buffer, or dropped with a beep when it is full.
@@ -85,6 +88,9 @@ struct Pc {
   // Loads into image without growing it: never writes past its end. Throws DosError for a file
   // that is not of this form ("Bad file format").
   void LoadImageFile(std::string_view path, ImageBuffer& image);
+
+ private:
+  void WaitForSound(double deadline);
 };
 
 }  // namespace velm

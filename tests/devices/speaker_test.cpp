@@ -1,7 +1,9 @@
 #include "platform/devices/speaker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -11,62 +13,38 @@
 
 #include "host/wav_sink.h"
 #include "support/case_name.h"
+#include "support/wav_file.h"
 
 namespace velm {
 namespace {
 
 constexpr double kRate = WavSink::kSampleRate;
 
-// A stretch of sound in the samples: where it starts and ends and its measured pitch.
-struct Sound {
-  double start = 0.0;
-  double end = 0.0;
-  double frequency = 0.0;
-  double Seconds() const { return end - start; }
-};
+using Sound = velm::testing::HeardSound;
 
-// Splits the samples into sounding stretches (runs of non-zero samples) and measures each one's
-// frequency from the distance between its first and last rising edge.
-std::vector<Sound> Sounds(const std::vector<int16_t>& samples) {
-  std::vector<Sound> sounds;
-  size_t i = 0;
-  while (i < samples.size()) {
-    if (samples[i] == 0) {
-      ++i;
-      continue;
-    }
-    const size_t first = i;
-    std::vector<size_t> rising{first};
-    for (++i; i < samples.size() && samples[i] != 0; ++i) {
-      if (samples[i] > 0 && samples[i - 1] < 0) rising.push_back(i);
-    }
-    Sound sound{first / kRate, i / kRate, 0.0};
-    if (rising.size() >= 2) {
-      sound.frequency = (rising.size() - 1) * kRate / static_cast<double>(rising.back() - first);
-    }
-    sounds.push_back(sound);
-  }
-  return sounds;
-}
-
-std::string TempWav(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("velm_devices_" + name + ".wav")).string();
+std::string TempWav(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests: "Name/7"
+  return (std::filesystem::temp_directory_path() /
+          ("velm_devices_" + std::to_string(::getpid()) + "_" + name + ".wav"))
+      .string();
 }
 
 // A speaker with a WAV sink whose samples the test measures.
 class SpeakerWavTest : public ::testing::Test {
  protected:
   SpeakerWavTest()
-      : sink_(TempWav(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+      : path_(TempWav(::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        sink_(path_) {
     speaker_.SetSink(&sink_);
   }
-  ~SpeakerWavTest() override {
-    sink_.Flush();
-    std::filesystem::remove(
-        TempWav(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  ~SpeakerWavTest() override { std::filesystem::remove(path_); }
+  // What the file holds of everything scheduled so far.
+  std::vector<Sound> Measured() {
+    EXPECT_TRUE(sink_.Flush());
+    return velm::testing::HeardSounds(velm::testing::ReadWavSamples(path_), WavSink::kSampleRate);
   }
-  std::vector<Sound> Measured() const { return Sounds(sink_.Samples()); }
 
+  std::string path_;
   WavSink sink_;
   Speaker speaker_;
 };
@@ -74,7 +52,8 @@ class SpeakerWavTest : public ::testing::Test {
 constexpr double kSampleTime = 1.0 / kRate;
 
 TEST_F(SpeakerWavTest, QuarterNoteAtTempo120LastsHalfASecond) {
-  EXPECT_NEAR(speaker_.PlayMusic(0.0, "T120 L4 ML C"), 0.5, 1e-9);
+  EXPECT_EQ(speaker_.PlayMusic(0.0, "T120 L4 ML C"), 0.0);  // the note has started
+  EXPECT_NEAR(speaker_.BusyUntil(), 0.5, 1e-9);
   const auto sounds = Measured();
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_NEAR(sounds[0].start, 0.0, kSampleTime);
@@ -82,7 +61,8 @@ TEST_F(SpeakerWavTest, QuarterNoteAtTempo120LastsHalfASecond) {
 }
 
 TEST_F(SpeakerWavTest, NormalNotesSoundSevenEighthsThenPause) {
-  EXPECT_NEAR(speaker_.PlayMusic(0.0, "CC"), 1.0, 1e-9);  // defaults: T120 L4 MN
+  EXPECT_NEAR(speaker_.PlayMusic(0.0, "CC"), 0.5, 1e-9);  // defaults: T120 L4 MN
+  EXPECT_NEAR(speaker_.BusyUntil(), 1.0, 1e-9);
   const auto sounds = Measured();
   ASSERT_EQ(sounds.size(), 2u);
   EXPECT_NEAR(sounds[0].Seconds(), 0.5 * 7 / 8, 2 * kSampleTime);
@@ -133,8 +113,8 @@ class DottedTest : public SpeakerWavTest, public ::testing::WithParamInterface<D
 
 TEST_P(DottedTest, EachDotLengthensByHalf) {
   const DottedCase& c = GetParam();
-  const double end = speaker_.PlayMusic(0.0, std::string("ML ") + c.music);
-  EXPECT_NEAR(end, c.seconds, 1e-9);
+  EXPECT_EQ(speaker_.PlayMusic(0.0, std::string("ML ") + c.music), 0.0);
+  EXPECT_NEAR(speaker_.BusyUntil(), c.seconds, 1e-9);
   const auto sounds = Measured();
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_NEAR(sounds[0].Seconds(), c.seconds, 2 * kSampleTime);
@@ -164,8 +144,8 @@ TEST_F(SpeakerWavTest, TempoOctaveAndLengthPersistBetweenCalls) {
   EXPECT_EQ(speaker_.Tempo(), 60);
   EXPECT_EQ(speaker_.Octave(), 2);
   EXPECT_EQ(speaker_.Length(), 2);
-  const double end = speaker_.PlayMusic(0.0, "A");
-  EXPECT_NEAR(end, 2.0, 1e-9);  // a half note at 60 quarters a minute
+  speaker_.PlayMusic(0.0, "A");
+  EXPECT_NEAR(speaker_.BusyUntil(), 2.0, 1e-9);  // a half note at 60 quarters a minute
   const auto sounds = Measured();
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_NEAR(sounds[0].frequency, 440.0, 0.5);
@@ -191,8 +171,8 @@ TEST_F(SpeakerWavTest, CaseAndBlanksDoNotMatter) {
 }
 
 TEST_F(SpeakerWavTest, PlayToneSoundsForClockTicks) {
-  const double end = speaker_.PlayTone(0.0, 440.0, 18.2);
-  EXPECT_NEAR(end, 1.0, 1e-9);
+  EXPECT_EQ(speaker_.PlayTone(0.0, 440.0, 18.2), 0.0);
+  EXPECT_NEAR(speaker_.BusyUntil(), 1.0, 1e-9);
   const auto sounds = Measured();
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_NEAR(sounds[0].frequency, 440.0, 0.5);
@@ -280,9 +260,10 @@ class SpeakerTimelineTest : public ::testing::Test {
   Speaker speaker_;
 };
 
-TEST_F(SpeakerTimelineTest, ForegroundMusicReturnsWhenItsLastNoteEnds) {
-  EXPECT_NEAR(speaker_.PlayMusic(10.0, "CDE"), 11.5, 1e-9);  // incl. the last note's pause
-  ASSERT_EQ(sink_.tones.size(), 6u);                         // three tones, three pauses
+TEST_F(SpeakerTimelineTest, ForegroundMusicReturnsWhenItsLastNoteStarts) {
+  EXPECT_NEAR(speaker_.PlayMusic(10.0, "CDE"), 11.0, 1e-9);
+  EXPECT_NEAR(speaker_.BusyUntil(), 11.5, 1e-9);  // incl. the last note's pause
+  ASSERT_EQ(sink_.tones.size(), 6u);              // three tones, three pauses
   EXPECT_EQ(sink_.tones[0].start, 10.0);
   EXPECT_EQ(sink_.tones[0].frequency, 1047.0);
   EXPECT_EQ(sink_.tones[1].frequency, 0.0);
@@ -293,7 +274,8 @@ TEST_F(SpeakerTimelineTest, ForegroundMusicReturnsWhenItsLastNoteEnds) {
 TEST_F(SpeakerTimelineTest, NewSoundQueuesBehindWhatStillPlays) {
   speaker_.PlayMusic(0.0, "MB ML C C");  // until 1.0
   speaker_.PlayTone(0.2, 440.0, 9.1);    // half a second, after the music
-  speaker_.Beep(0.3);
+  speaker_.PlayMusic(0.3, "MF");
+  EXPECT_NEAR(speaker_.PlayTone(0.3, 440.0, 9.1), 1.5, 1e-9);  // waits for its start
   ASSERT_EQ(sink_.tones.size(), 4u);
   EXPECT_NEAR(sink_.tones[2].start, 1.0, 1e-9);
   EXPECT_NEAR(sink_.tones[3].start, 1.5, 1e-9);
@@ -329,7 +311,8 @@ TEST_F(SpeakerTimelineTest, AFullQueueHoldsTheCallerUntilNotesHaveFinished) {
 }
 
 TEST_F(SpeakerTimelineTest, BackgroundToneReturnsAtOnceForegroundToneWaits) {
-  EXPECT_NEAR(speaker_.PlayTone(0.0, 440.0, 18.2), 1.0, 1e-9);
+  EXPECT_EQ(speaker_.PlayTone(0.0, 440.0, 18.2), 0.0);          // started: the caller goes on
+  EXPECT_NEAR(speaker_.PlayTone(0.5, 440.0, 18.2), 1.0, 1e-9);  // waits for the one before
   speaker_.PlayMusic(1.0, "MB");
   EXPECT_EQ(speaker_.PlayTone(1.0, 440.0, 18.2), 1.0);
   speaker_.PlayMusic(1.0, "MF");
@@ -338,8 +321,9 @@ TEST_F(SpeakerTimelineTest, BackgroundToneReturnsAtOnceForegroundToneWaits) {
 }
 
 TEST_F(SpeakerTimelineTest, ForegroundPartOfAMixedStringIsWaitedFor) {
-  // Notes played before switching to the background still hold the caller.
-  EXPECT_NEAR(speaker_.PlayMusic(0.0, "ML C MB C"), 0.5, 1e-9);
+  // Notes played before switching to the background still hold the caller until the last of
+  // them starts.
+  EXPECT_NEAR(speaker_.PlayMusic(0.0, "ML C C MB C"), 0.5, 1e-9);
   EXPECT_TRUE(speaker_.Background());
 }
 
@@ -354,14 +338,58 @@ TEST_F(SpeakerTimelineTest, NormalLegatoStaccatoSwitchOnlyTheArticulation) {
   EXPECT_TRUE(speaker_.Background());
 }
 
-TEST_F(SpeakerTimelineTest, OneBellAtATime) {
-  speaker_.Beep(0.0);
-  speaker_.Beep(0.1);  // still ringing: swallowed
-  speaker_.Beep(0.3);
-  ASSERT_EQ(sink_.tones.size(), 2u);
-  EXPECT_EQ(sink_.tones[1].start, 0.3);
-  EXPECT_EQ(sink_.tones[1].frequency, 800.0);
-  EXPECT_EQ(sink_.tones[1].seconds, 0.25);
+TEST_F(SpeakerWavTest, EveryBellIsHeardOneAfterTheOther) {
+  for (double t : {0.0, 0.01, 0.02}) EXPECT_EQ(speaker_.Beep(t), t);
+  const auto sounds = Measured();
+  ASSERT_EQ(sounds.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(sounds[i].start, 0.3 * static_cast<double>(i), 2 * kSampleTime) << i;
+    EXPECT_NEAR(sounds[i].Seconds(), 0.25, 2 * kSampleTime) << i;
+    EXPECT_NEAR(sounds[i].frequency, 800.0, 1.0) << i;
+  }
+}
+
+TEST_F(SpeakerWavTest, TheBellBacklogIsBoundedToASecond) {
+  for (int i = 0; i < 20; ++i) speaker_.Beep(0.001 * i);  // a stream of clicks
+  // Four bells start within the first second; later ones were dropped.
+  EXPECT_EQ(Measured().size(), 4u);
+  // Once the backlog has rung out, a bell sounds at once again.
+  speaker_.Beep(3.0);
+  const auto sounds = Measured();
+  ASSERT_EQ(sounds.size(), 5u);
+  EXPECT_NEAR(sounds[4].start, 3.0, 2 * kSampleTime);
+}
+
+TEST_F(SpeakerWavTest, ABellInterruptsBackgroundMusicWhichGoesOnAfterIt) {
+  speaker_.PlayMusic(0.0, "MB ML O2 A A");  // 440 Hz, 0 to 1.0
+  speaker_.Beep(0.2);
+  EXPECT_EQ(speaker_.Pending(0.2), 2);
+  const auto sounds = Measured();
+  ASSERT_EQ(sounds.size(), 3u);
+  EXPECT_NEAR(sounds[0].frequency, 440.0, 1.0);
+  EXPECT_NEAR(sounds[0].end, 0.2, 2 * kSampleTime);
+  EXPECT_NEAR(sounds[1].start, 0.2, 2 * kSampleTime);  // the bell at once
+  EXPECT_NEAR(sounds[1].frequency, 800.0, 1.0);
+  EXPECT_NEAR(sounds[1].Seconds(), 0.25, 2 * kSampleTime);
+  // The rest of the first note and the second one, after the bell's gap.
+  EXPECT_NEAR(sounds[2].start, 0.5, 2 * kSampleTime);
+  EXPECT_NEAR(sounds[2].end, 1.3, 2 * kSampleTime);
+  EXPECT_NEAR(speaker_.BusyUntil(), 1.3, 1e-9);
+}
+
+TEST_F(SpeakerWavTest, StopSilencesTheMusicButNotTheBell) {
+  speaker_.PlayMusic(0.0, "MB ML O2 A A A");
+  speaker_.Beep(0.1);
+  speaker_.Stop(0.2);
+  EXPECT_EQ(speaker_.Pending(0.2), 0);
+  const auto sounds = Measured();
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_NEAR(sounds[1].start, 0.1, 2 * kSampleTime);
+  EXPECT_NEAR(sounds[1].end, 0.35, 2 * kSampleTime);  // the bell rang to its end
+  EXPECT_NEAR(speaker_.BusyUntil(), 0.4, 1e-9);
+  // What comes next follows the bell.
+  speaker_.PlayMusic(0.2, "MF");
+  EXPECT_NEAR(speaker_.PlayTone(0.2, 440.0, 1.0), 0.4, 1e-9);
 }
 
 TEST_F(SpeakerTimelineTest, ZeroTicksCancelsTheSink) {
@@ -371,6 +399,10 @@ TEST_F(SpeakerTimelineTest, ZeroTicksCancelsTheSink) {
   EXPECT_EQ(sink_.cancels[0], 1.0);
   speaker_.PlayTone(10.0, 440.0, 0.0);  // nothing plays: nothing to cancel
   EXPECT_EQ(sink_.cancels.size(), 1u);
+  speaker_.Beep(20.0);
+  speaker_.PlayTone(20.1, 440.0, 0.0);  // only the bell rings: it is left alone
+  EXPECT_EQ(sink_.cancels.size(), 1u);
+  EXPECT_NEAR(speaker_.BusyUntil(), 20.0 + Speaker::kBeepSeconds + Speaker::kBellGapSeconds, 1e-9);
 }
 
 struct RefusedTone {

@@ -2,6 +2,7 @@
 #include "platform/image_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -93,10 +94,9 @@ TEST(ImageFileTest, MalformedFilesAreRefusedAndLeaveTheBufferAlone) {
 class PcImageFileTest : public ::testing::Test {
  protected:
   PcImageFileTest() {
-    folder =
-        std::filesystem::temp_directory_path() /
-        ("velm-image-file-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() /
+             ("velm-image-file-" + std::to_string(::getpid()) + "-" + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "tmp");
     pc.dos.MapDrive('C', folder);

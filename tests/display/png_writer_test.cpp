@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,7 @@ class PngWriterTest : public ::testing::Test {
  protected:
   PngWriterTest() {
     folder = std::filesystem::temp_directory_path() /
-             ("velm-png-" +
+             ("velm-png-" + std::to_string(::getpid()) + "-" +
               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(folder);
   }

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,7 @@
 
 #include "platform/devices/clock.h"
 #include "platform/devices/speaker.h"
+#include "support/wav_file.h"
 
 namespace velm {
 namespace {
@@ -30,7 +32,7 @@ class SdlAudioSinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = fs::temp_directory_path() /
-            ("velm_audio_" +
+            ("velm_audio_" + std::to_string(getpid()) + "_" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
@@ -42,9 +44,11 @@ class SdlAudioSinkTest : public ::testing::Test {
   }
 
   // Plays for `seconds` of real time, pumping as the host's polls do, and returns what the
-  // device played.
+  // device played. `later`, when given, is called once `laterAt` seconds after the start.
   std::vector<int16_t> Play(const std::function<void(SdlAudioSink&, double)>& schedule,
-                            double seconds) {
+                            double seconds,
+                            const std::function<void(SdlAudioSink&, double)>& later = {},
+                            double laterAt = 0.0) {
     const Clock clock = Clock::Real();
     {
       SdlAudioSink sink(clock);
@@ -55,7 +59,12 @@ class SdlAudioSinkTest : public ::testing::Test {
       }
       const double start = clock.Elapsed();
       schedule(sink, start);
+      bool laterDone = !later;
       while (clock.Elapsed() - start < seconds) {
+        if (!laterDone && clock.Elapsed() - start >= laterAt) {
+          later(sink, clock.Elapsed());
+          laterDone = true;
+        }
         sink.Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
@@ -154,6 +163,29 @@ TEST_F(SdlAudioSinkTest, BackgroundMusicOfTheSpeakerPlaysWhileTheProgramGoesOn) 
   ASSERT_GT(end, begin);
   EXPECT_NEAR(static_cast<double>(end - begin) / kRate, 0.4375, 0.002);
   EXPECT_NEAR(RisingEdges(samples, begin, end), 0.4375 * 440, 2);
+}
+
+TEST_F(SdlAudioSinkTest, ABellDuringMusicIsHeardWholeAndTheMusicGoesOn) {
+  Speaker speaker;
+  const std::vector<int16_t> samples = Play(
+      [&](SdlAudioSink& sink, double now) {
+        speaker.SetSink(&sink);
+        speaker.PlayMusic(now, "MB ML T120 O2 A1");  // 440 Hz for 2 s
+      },
+      1.0, [&](SdlAudioSink&, double now) { speaker.Beep(now); }, 0.2);
+  speaker.SetSink(nullptr);
+  // Pitches roughly, and fragments at the joints left out: the cut from one wave to the next
+  // leaves a stray half-wave there.
+  std::vector<velm::testing::HeardSound> sounds;
+  for (const auto& sound : velm::testing::HeardSounds(samples, kRate)) {
+    if (sound.Seconds() > 0.005) sounds.push_back(sound);
+  }
+  ASSERT_GE(sounds.size(), 3u);
+  EXPECT_NEAR(sounds[0].frequency, 440.0, 5.0);
+  EXPECT_NEAR(sounds[1].frequency, 800.0, 5.0);
+  // Not cut by what the device had queued ahead when the bell came.
+  EXPECT_NEAR(sounds[1].Seconds(), Speaker::kBeepSeconds, 0.005);
+  EXPECT_NEAR(sounds[2].frequency, 440.0, 5.0);
 }
 
 TEST_F(SdlAudioSinkTest, SilenceQueuesNothing) {

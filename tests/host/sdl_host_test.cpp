@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -41,7 +42,7 @@ class SdlHostTest : public ::testing::Test {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     root_ = fs::temp_directory_path() /
-            ("velm_sdl_host_" +
+            ("velm_sdl_host_" + std::to_string(::getpid()) + "_" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "tmp");
@@ -240,9 +241,10 @@ TEST_F(SdlHostTest, AForegroundToneHoldsTheProgramWhileTheWindowAnswers) {
   pc_->mouse.Show();
   pc_->Poll();
   const uint64_t presents = screen_->Presents();
+  pc_->PlayTone(1000.0, 9.1);  // half a second; returns as it starts
   PushMotion(200, 100);
   const Steady::time_point start = Steady::now();
-  pc_->PlayTone(1000.0, 9.1);  // half a second
+  pc_->PlayTone(1000.0, 9.1);  // waits for the one before
   EXPECT_GE(SecondsSince(start), 0.49);
   EXPECT_EQ(pc_->mouse.Status().x, 200) << "the pointer moved during the tone";
   EXPECT_GT(screen_->Presents(), presents) << "and the window showed it";

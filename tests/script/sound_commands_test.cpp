@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,76 @@ TEST_F(SoundTest, SoundPlaysFrequencyForClockTicks) {
   EXPECT_EQ(sink_.Sounding()[0].frequency, 440.0);
   // 18.2 rounds to 18 ticks of 1/18.2 s.
   EXPECT_NEAR(sink_.Sounding()[0].seconds, 18.0 / 18.2, 1e-6);
-  EXPECT_GE(pc_.clock.Elapsed() - before, 18.0 / 18.2 - 0.01) << "foreground: the pass waits";
+  EXPECT_LT(pc_.clock.Elapsed() - before, 0.01) << "foreground: the tone has started";
+}
+
+TEST_F(SoundTest, EachForegroundSoundWaitsForTheOneBefore) {
+  const double before = pc_.clock.Elapsed();
+  Run({"sound 440, 36", "sound 880, 18"});
+  // The second returns when its own tone starts: when the first, about 2 s, has ended.
+  EXPECT_NEAR(pc_.clock.Elapsed() - before, 36.0 / 18.2, 0.01);
+  ASSERT_EQ(sink_.Sounding().size(), 2u);
+  EXPECT_NEAR(sink_.Sounding()[1].start - before, 36.0 / 18.2, 0.01);
+}
+
+TEST_F(SoundTest, ForegroundPlayReturnsWhenItsLastNoteStarts) {
+  const double before = pc_.clock.Elapsed();
+  Run({"play MF C C C C"});
+  EXPECT_NEAR(pc_.clock.Elapsed() - before, 1.5, 0.01) << "not 2.0, when the last note ends";
+  EXPECT_EQ(sink_.Sounding().size(), 4u);
+}
+
+TEST_F(SoundTest, AnEscapeInTheBufferEndsTheWaitAndStopsTheSound) {
+  // 99999 ticks saturate to 32767: half an hour of tone.
+  Fill(1, {"sound 440, 99999", "sound 880, 18", "dim after%"});
+  Steps(1);
+  const double started = pc_.clock.Elapsed();
+  ASSERT_TRUE(pc_.keyboard.Push("\x1b"));
+  Steps(1);
+  EXPECT_LT(pc_.clock.Elapsed() - started, 0.01) << "no wait for the half-hour tone";
+  EXPECT_EQ(pc_.speaker.Pending(pc_.clock.Elapsed()), 0) << "the sound is stopped";
+  EXPECT_LE(pc_.speaker.BusyUntil(), pc_.clock.Elapsed());
+  EXPECT_EQ(Slot(1).programCounter, 2);
+  EXPECT_EQ(pc_.keyboard.Read(), "\x1b") << "the key stays for the main loop";
+}
+
+TEST_F(SoundTest, AnEscapeInTheBufferStopsNothingWhenTheStatementNeedNotWait) {
+  ASSERT_TRUE(pc_.keyboard.Push("\x1b"));
+  Run({"play MB C C", "sound 440, 18"});
+  EXPECT_EQ(pc_.speaker.Pending(pc_.clock.Elapsed()), 3) << "both go on in the background";
+}
+
+TEST_F(SoundTest, OtherKeysDoNotEndTheWait) {
+  Fill(1, {"sound 440, 18", "sound 880, 18"});
+  Steps(1);
+  const double started = pc_.clock.Elapsed();
+  ASSERT_TRUE(pc_.keyboard.Push("a"));
+  Steps(1);
+  EXPECT_NEAR(pc_.clock.Elapsed() - started, 18.0 / 18.2, 0.01);
+  EXPECT_EQ(pc_.keyboard.Read(), "a");
+}
+
+TEST_F(SoundTest, ThreeBeepsAreThreeBells) {
+  Run({"beep", "beep", "beep"});
+  const auto bells = sink_.Sounding();
+  ASSERT_EQ(bells.size(), 3u);
+  for (size_t i = 1; i < bells.size(); ++i) {
+    EXPECT_EQ(bells[i].frequency, 800.0);
+    EXPECT_GT(bells[i].start, bells[i - 1].start + bells[i - 1].seconds) << "one after the other";
+  }
+}
+
+TEST_F(SoundTest, ABeepDuringBackgroundMusicSoundsAtOnce) {
+  Fill(1, {"play MB C C C C", "beep"});
+  Steps(1);
+  const double asked = pc_.clock.Elapsed();
+  Steps(1);
+  const auto sounding = sink_.Sounding();
+  const auto bell = std::find_if(sounding.begin(), sounding.end(),
+                                 [](const testing::Tone& t) { return t.frequency == 800.0; });
+  ASSERT_NE(bell, sounding.end());
+  EXPECT_LT(bell->start - asked, 0.01);
+  EXPECT_EQ(pc_.speaker.Pending(pc_.clock.Elapsed()), 4) << "the music goes on after it";
 }
 
 TEST_F(SoundTest, SoundWithOnlyAFrequencyUsesItAsTheDuration) {

@@ -48,8 +48,14 @@ void SdlAudioSink::Tone(double start, double frequency, double seconds) {
 }
 
 void SdlAudioSink::Cancel(double from) {
-  // What is already queued (at most the lead) plays out; the rest is never rendered.
-  timeline_.Cancel(std::max(from, renderedUntil_));
+  // The speaker lays new sound from `from` on (a bell, a stop): what the device's queue holds
+  // past the clock is dropped and rendered again, so the change is heard at once rather than
+  // after the lead.
+  if (device_ != 0 && anchored_ && from < renderedUntil_) {
+    SDL_ClearQueuedAudio(device_);
+    renderedUntil_ = std::min(renderedUntil_, clock_.Elapsed());
+  }
+  timeline_.Cancel(from);
 }
 
 void SdlAudioSink::Pump() {
@@ -68,7 +74,9 @@ void SdlAudioSink::Pump() {
       timeline_.DropBefore(now);
       return;
     }
-    renderedUntil_ = now;
+    // After a run dry the device may be a little ahead of the clock: what it played is not
+    // rendered twice.
+    renderedUntil_ = std::max(now, renderedUntil_);
     anchored_ = true;
   }
   // Render up to the lead, but not past the end of the sound (its fade-out included): once the
@@ -85,7 +93,8 @@ void SdlAudioSink::Pump() {
   timeline_.Render(renderedUntil_, count, buffer_.data());
   SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(count * sizeof(int16_t)));
   renderedUntil_ += static_cast<double>(count) / kSampleRate;
-  timeline_.DropBefore(renderedUntil_);
+  // Kept until the clock passes them: a cancel has them rendered again.
+  timeline_.DropBefore(now);
 }
 
 }  // namespace velm

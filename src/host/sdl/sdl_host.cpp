@@ -184,6 +184,7 @@ void SdlHost::Handle(Pc& pc, const SDL_Event& event) {
 
 void SdlHost::Service(Pc& pc) {
   if (audio_ != nullptr) audio_->Pump();
+  pc.speaker.Advance(pc.clock.Elapsed());
   RecordPointer(pc);
   PresentIfDue(pc);
 }

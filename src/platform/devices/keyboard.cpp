@@ -25,4 +25,11 @@ std::string Keyboard::Read() {
   return key;
 }
 
+bool Keyboard::Holds(const std::string& key) const {
+  for (int i = 0; i < count_; ++i) {
+    if (keys_[static_cast<size_t>((head_ + i) % kCapacity)] == key) return true;
+  }
+  return false;
+}
+
 }  // namespace velm

@@ -24,6 +24,8 @@ class Keyboard {
   bool Push(const std::string& key);
   std::string Read();  // "" when empty; never waits
   bool HasKey() const { return count_ > 0; }
+  // Whether `key` waits in the buffer.
+  bool Holds(const std::string& key) const;
   int Count() const { return count_; }
   void Clear() { head_ = count_ = 0; }
 

@@ -4,13 +4,12 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace velm {
 
 namespace {
 
-constexpr double kBeepFrequency = 800.0;
-constexpr double kBeepSeconds = 0.25;
 constexpr double kMinFrequency = 37.0;
 constexpr double kMaxFrequency = 32767.0;
 constexpr double kMaxTicks = 65535.0;
@@ -248,60 +247,153 @@ int Speaker::NoteFrequency(int note) {
   return kPitch[static_cast<size_t>(note)];
 }
 
+Speaker::Entry Speaker::Before(const Entry& entry, double at) {
+  Entry part = entry;
+  part.sound = std::clamp(at - entry.start, 0.0, entry.sound);
+  part.silence = std::clamp(at - entry.start - part.sound, 0.0, entry.silence);
+  part.counted = false;
+  return part;
+}
+
+Speaker::Entry Speaker::From(const Entry& entry, double at) {
+  const Entry before = Before(entry, at);
+  Entry part = entry;
+  part.start = entry.start + before.sound + before.silence;
+  part.sound = entry.sound - before.sound;
+  part.silence = entry.silence - before.silence;
+  return part;
+}
+
+void Speaker::Emit(const Entry& entry) {
+  if (sink_ == nullptr) return;
+  if (entry.sound > 0.0) sink_->Tone(entry.start, entry.frequency, entry.sound);
+  if (entry.silence > 0.0) sink_->Tone(entry.start + entry.sound, 0.0, entry.silence);
+}
+
+void Speaker::Drop(double now) {
+  while (!timeline_.empty() && timeline_.front().End() <= now) timeline_.pop_front();
+  if (sink_ != nullptr) sink_->Advance(now);
+}
+
+void Speaker::AdvanceSink(double now) {
+  nextAdvance_ = now + kAdvanceSeconds;
+  Drop(now);
+}
+
 double Speaker::Schedule(double now, double frequency, double sound, double silence) {
-  const double start = std::max(now, end_);
-  if (sink_ != nullptr) {
-    if (sound > 0.0) sink_->Tone(start, frequency, sound);
-    if (silence > 0.0) sink_->Tone(start + sound, 0.0, silence);
-  }
-  end_ = start + sound + silence;
-  noteEnds_.push_back(end_);
-  return end_;
+  Entry entry;
+  entry.start = std::max(now, end_);
+  entry.sound = sound;
+  entry.silence = silence;
+  entry.frequency = frequency;
+  timeline_.push_back(entry);
+  Emit(entry);
+  end_ = entry.End();
+  return entry.start;
 }
 
 double Speaker::QueueWait(double now) {
-  while (!noteEnds_.empty() && noteEnds_.front() <= now) noteEnds_.pop_front();
-  if (noteEnds_.size() <= static_cast<size_t>(kQueueNotes)) return now;
-  return noteEnds_[noteEnds_.size() - static_cast<size_t>(kQueueNotes) - 1];
+  Drop(now);
+  const int waiting = Pending(now);
+  // The caller goes on once all but kQueueNotes of the waiting notes have finished.
+  int toFinish = waiting - kQueueNotes;
+  for (const Entry& entry : timeline_) {
+    if (toFinish <= 0) break;
+    if (entry.counted && !entry.bell && --toFinish == 0) return entry.End();
+  }
+  return now;
 }
 
 int Speaker::Pending(double now) const {
-  return static_cast<int>(noteEnds_.end() -
-                          std::upper_bound(noteEnds_.begin(), noteEnds_.end(), now));
+  return static_cast<int>(std::count_if(timeline_.begin(), timeline_.end(), [&](const Entry& e) {
+    return e.counted && !e.bell && e.End() > now;
+  }));
 }
 
 double Speaker::Beep(double now) {
-  (void)QueueWait(now);
-  if (beepEnd_ > now) return now;  // the bell already rings: one is enough
-  Schedule(now, kBeepFrequency, kBeepSeconds, 0.0);
-  beepEnd_ = end_;
+  Drop(now);
+  const double at = std::max(now, bellEnd_);
+  if (at - now > kBellBacklogSeconds + 1e-9) return now;  // backlog full
+  constexpr double kBellSeconds = kBeepSeconds + kBellGapSeconds;
+  // Whatever sounds from `at` on waits for the bell; a note it interrupts goes on after it.
+  std::deque<Entry> timeline;
+  std::vector<Entry> moved;
+  for (const Entry& entry : timeline_) {
+    if (entry.End() <= at) {
+      timeline.push_back(entry);
+      continue;
+    }
+    Entry later = entry;
+    if (entry.start < at) {
+      timeline.push_back(Before(entry, at));
+      later = From(entry, at);
+    }
+    later.start += kBellSeconds;
+    moved.push_back(later);
+  }
+  Entry bell;
+  bell.start = at;
+  bell.sound = kBeepSeconds;
+  bell.silence = kBellGapSeconds;
+  bell.frequency = kBeepFrequency;
+  bell.bell = true;
+  timeline.push_back(bell);
+  timeline.insert(timeline.end(), moved.begin(), moved.end());
+  timeline_ = std::move(timeline);
+  if (sink_ != nullptr && end_ > at) sink_->Cancel(at);
+  Emit(bell);
+  for (const Entry& entry : moved) Emit(entry);
+  end_ = end_ > at ? end_ + kBellSeconds : bell.End();
+  bellEnd_ = bell.End();
   return now;
+}
+
+void Speaker::Stop(double now) {
+  Drop(now);
+  // Nothing sounds, or only bells: nothing to stop.
+  if (std::none_of(timeline_.begin(), timeline_.end(), [](const Entry& e) { return !e.bell; })) {
+    return;
+  }
+  std::deque<Entry> timeline;
+  for (const Entry& entry : timeline_) {
+    if (entry.bell) {
+      timeline.push_back(entry);
+    } else if (entry.start < now) {  // the part already heard stays on the timeline
+      timeline.push_back(Before(entry, now));
+    }
+  }
+  timeline_ = std::move(timeline);
+  if (sink_ != nullptr) sink_->Cancel(now);
+  end_ = now;
+  for (const Entry& entry : timeline_) {
+    if (!entry.bell || entry.End() <= now) continue;
+    const Entry rest = entry.start < now ? From(entry, now) : entry;  // the bells ring on
+    Emit(rest);
+    end_ = std::max(end_, rest.End());
+  }
 }
 
 double Speaker::PlayTone(double now, double frequency, double ticks) {
   if (!TakesTicks(ticks)) return now;
   if (ticks == 0.0) {  // stops the sound and empties the queue
-    if (end_ > now) {
-      if (sink_ != nullptr) sink_->Cancel(now);
-      end_ = now;
-    }
-    noteEnds_.clear();
-    beepEnd_ = -1.0;
+    Stop(now);
     return now;
   }
   if (!TakesFrequency(frequency)) return now;
-  const double end = Schedule(now, frequency, ticks / kTicksPerSecond, 0.0);
-  return background_ ? QueueWait(now) : end;
+  Drop(now);
+  const double start = Schedule(now, frequency, ticks / kTicksPerSecond, 0.0);
+  return background_ ? QueueWait(now) : start;
 }
 
 double Speaker::PlayMusic(double now, std::string_view text) {
+  Drop(now);
   MusicReader reader(text);
-  std::optional<double> foregroundEnd;
+  std::optional<double> foregroundStart;
   auto play = [&](double frequency, double seconds, double sounding) {
     if (seconds <= 0.0 || seconds > kMaxNoteSeconds) return;  // refused
     const double sound = seconds * sounding;
-    const double end = Schedule(now, frequency, sound, seconds - sound);
-    if (!background_) foregroundEnd = end;
+    const double start = Schedule(now, frequency, sound, seconds - sound);
+    if (!background_) foregroundStart = start;
   };
   auto noteSeconds = [&](int length, int dots) {
     return Dotted(240.0 / (tempo_ * static_cast<double>(length)), dots);
@@ -362,7 +454,7 @@ double Speaker::PlayMusic(double now, std::string_view text) {
     }
   }
   const double queued = QueueWait(now);
-  return foregroundEnd ? std::max(*foregroundEnd, queued) : queued;
+  return foregroundStart ? std::max(*foregroundStart, queued) : queued;
 }
 
 }  // namespace velm

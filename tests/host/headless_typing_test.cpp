@@ -1,0 +1,90 @@
+// Replayed typing on the headless host: keys wait for room in the BIOS buffer instead of being
+// dropped, and a run that times out while the program waits for a key says so.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/headless_host.h"
+#include "host/replay.h"
+#include "platform/pc.h"
+#include "platform/program_end.h"
+
+namespace velm {
+namespace {
+
+std::vector<ReplayEvent> Events(const std::string& text) {
+  std::string error;
+  auto events = ParseReplay(text, error);
+  EXPECT_TRUE(events.has_value()) << error;
+  return events.value_or(std::vector<ReplayEvent>{});
+}
+
+class HeadlessTypingTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& replay, double timeout = 100.0) {
+    host_ = std::make_unique<HeadlessHost>(Events(replay), timeout);
+    pc_.host = host_.get();
+    pc_.mouse.Reset();
+  }
+  ~HeadlessTypingTest() override { pc_.host = nullptr; }
+  // Reads every key in the buffer.
+  std::string Drain() {
+    std::string keys;
+    while (pc_.keyboard.HasKey()) keys += pc_.keyboard.Read();
+    return keys;
+  }
+
+  Pc pc_;
+  std::unique_ptr<HeadlessHost> host_;
+};
+
+TEST_F(HeadlessTypingTest, ALongTextWaitsForRoomAndLosesNoKey) {
+  const std::string typed = "ECHO in > C:\\INT.TXT";  // 20 keys, the buffer holds 15
+  Start("1 text " + typed + "\n1 key Enter\n1 move 80 88\n");
+  pc_.WaitUntil(1.0, false);
+  pc_.Poll();
+  EXPECT_EQ(pc_.keyboard.Count(), Keyboard::kCapacity);
+  EXPECT_NE(pc_.mouse.Status().x, 80) << "later events wait behind the typing";
+  std::string got = Drain();
+  pc_.Poll();
+  got += Drain();
+  EXPECT_EQ(got, typed + "\r");
+  EXPECT_EQ(pc_.mouse.Status().x, 80);
+}
+
+TEST_F(HeadlessTypingTest, AWaitDoesNotSpinOnTypingThatWaitsForRoom) {
+  Start("1 text abcdefghijklmnopqrst\n");
+  pc_.WaitUntil(1.0, false);
+  pc_.Poll();
+  ASSERT_EQ(pc_.keyboard.Count(), Keyboard::kCapacity);
+  pc_.WaitUntil(5.0, false);  // no key is read here: the clock simply moves on
+  EXPECT_GE(pc_.clock.Elapsed(), 5.0);
+  EXPECT_EQ(Drain(), "abcdefghijklmno");
+  pc_.Poll();
+  EXPECT_EQ(Drain(), "pqrst");
+}
+
+TEST_F(HeadlessTypingTest, TimeoutWhileWaitingForAKeySaysSo) {
+  Start("", 3.0);
+  try {
+    pc_.SleepSeconds(0);
+    FAIL() << "the wait should have reached the limit";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, HeadlessHost::kTimeoutStatus);
+    EXPECT_NE(end.report.find("limit of 3 virtual seconds while the shell waited for a key"),
+              std::string::npos)
+        << end.report;
+  }
+}
+
+TEST_F(HeadlessTypingTest, TimeoutWhileRunningDoesNotClaimAKeyWait) {
+  Start("", 3.0);
+  try {
+    for (;;) pc_.TimerSeconds();
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.report.find("key"), std::string::npos) << end.report;
+  }
+}
+
+}  // namespace
+}  // namespace velm
