@@ -1,6 +1,7 @@
 // libFuzzer target: the input is a script (lines split at line feeds) loaded into two slots,
 // then run statement by statement through StepScript. Any crash, sanitizer report or table
-// index out of range is a finding.
+// index out of range is a finding. The same script also runs in a second shell whose lines are
+// prepared afresh before every statement: the two shells must end in the same state.
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/state_dump.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
 #include "script/statement_reader.h"
@@ -72,17 +74,26 @@ void CheckTables(const velm::Shell& shell) {
   }
 }
 
-}  // namespace
+// Makes the prepared form of the line about to run stale, so the reader must read it again.
+void Unprepare(velm::Shell& shell) {
+  const int s = shell.CurrentSlot;
+  if (s < 1 || s >= velm::kScriptSlots) return;
+  velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
+  if (slot.programCounter < 0 || slot.programCounter >= velm::kScriptLines) return;
+  slot.prepared[static_cast<size_t>(slot.programCounter)].Prepare("\x01stale");
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<std::string> lines =
-      SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+// Runs the lines in a new shell; `fresh` prepares every line afresh before it runs.
+std::string Run(const std::vector<std::string>& lines, bool fresh) {
   velm::Pc pc;
   pc.dos.MapDrive('C', FixtureDrive());
   velm::Shell shell(pc);
   for (int s = 1; s <= 2; ++s) {
     velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
-    for (size_t i = 0; i < lines.size(); ++i) slot.lines[i] = lines[i];
+    for (size_t i = 0; i < lines.size(); ++i) {
+      slot.lines[i] = lines[i];
+      slot.prepared[i].Prepare(lines[i]);  // as the launcher does
+    }
     slot.lineCount = static_cast<int16_t>(std::min<size_t>(lines.size(), 60));
   }
   shell.ScriptCount = 2;
@@ -94,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
         continue;
       }
+      if (fresh) Unprepare(shell);
       velm::StepScript(shell);
       CheckTables(shell);
     }
@@ -102,5 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const velm::DosError&) {
     // File failures end the program with their report: an expected outcome.
   }
+  std::string seen = velm::StateJson(shell, pc);
+  for (int row = 1; row <= pc.vga.TextRows(); ++row) seen += pc.vga.TextRow(row);
+  return seen;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<std::string> lines =
+      SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+  Check(Run(lines, false) == Run(lines, true));
   return 0;
 }

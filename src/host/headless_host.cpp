@@ -79,8 +79,17 @@ bool WriteSnapshot(const ReplayEvent& event, Pc& pc, const Shell* shell, std::st
   }
 }
 
-HeadlessHost::HeadlessHost(const std::vector<ReplayEvent>& events, double timeout)
-    : events_(Expand(events)), timeout_(timeout) {}
+// Nothing is known of the PC before its first poll: that one catches up.
+HeadlessHost::HeadlessHost(const std::vector<ReplayEvent>& events, double timeout, Polls polls)
+    : events_(Expand(events)), timeout_(timeout), polls_(polls), due_(-HUGE_VAL) {}
+
+// fmin passes over a time that is not a number: such an event or limit never comes due. An
+// event held back (typing into a full buffer) stays due, so every poll tries it again.
+void HeadlessHost::NoteDue(const Pc& pc) {
+  const double event = next_ < events_.size() ? events_[next_].time : HUGE_VAL;
+  due_ = std::fmin(std::fmin(event, timeout_), pc.speaker.NextAdvance());
+  if (polls_ == Polls::WhenDue) SetQuietUntil(due_);
+}
 
 void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
   switch (event.kind) {
@@ -158,9 +167,18 @@ void HeadlessHost::CheckTimeout(const Pc& pc, bool waitingForKey) const {
   }
 }
 
+// Called several times a pass: the usual case, the virtual clock before anything is due, only
+// compares.
 void HeadlessHost::Poll(Pc& pc) {
+  if (pc.clock.IsVirtual() && pc.clock.Elapsed() < due_) return;
+  CatchUp(pc);
+}
+
+void HeadlessHost::CatchUp(Pc& pc) {
+  if (pc.clock.Elapsed() < due_) return;
   if (next_ < events_.size() && events_[next_].time <= pc.clock.Elapsed()) Deliver(pc);
   pc.speaker.Advance(pc.clock.Elapsed());
+  NoteDue(pc);
   CheckTimeout(pc, false);
 }
 
@@ -171,6 +189,7 @@ void HeadlessHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
   pc.clock.AdvanceTo(std::max(target, pc.clock.Elapsed()));
   pc.speaker.Advance(pc.clock.Elapsed());
   Deliver(pc);
+  NoteDue(pc);
   CheckTimeout(pc, breakOnKey && std::isinf(deadline));
 }
 

@@ -19,7 +19,12 @@ class HeadlessHost : public Host {
   // Status of a run stopped by its time limit.
   static constexpr int kTimeoutStatus = 124;
 
-  HeadlessHost(const std::vector<ReplayEvent>& events, double timeout);
+  // Whether the PC passes on every poll, or only those when an event, the speaker's next step
+  // or the time limit is due (a front end that watches every poll, such as a test's, takes
+  // every one).
+  enum class Polls { Every, WhenDue };
+
+  HeadlessHost(const std::vector<ReplayEvent>& events, double timeout, Polls polls = Polls::Every);
   // The shell whose tables "state" dumps.
   void SetShell(Shell* shell) { shell_ = shell; }
 
@@ -37,10 +42,17 @@ class HeadlessHost : public Host {
   // Whether the next event is typing held back by a full buffer.
   bool TypingHeld(const Pc& pc) const;
   void CheckTimeout(const Pc& pc, bool waitingForKey) const;
+  // The part of Poll that runs once something is due; out of line, so that the usual poll only
+  // compares.
+  [[gnu::noinline]] void CatchUp(Pc& pc);
+  // Keeps when the next event, the speaker's next step or the time limit is due.
+  void NoteDue(const Pc& pc);
   std::vector<ReplayEvent> events_;  // clicks split into down and up, in time order
   size_t next_ = 0;
   size_t typed_ = 0;  // characters of the next "text" event already typed
   double timeout_;
+  Polls polls_;
+  double due_;  // as NoteDue left it: a poll before it has nothing to do
   int buttons_ = 0;
   Shell* shell_ = nullptr;
   std::vector<std::string> problems_;

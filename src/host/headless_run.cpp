@@ -34,7 +34,7 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root) {
   }
   Pc pc(MakePcOptions(options, true));
   MountRoot(pc, root);
-  HeadlessHost host(events, options.timeout);
+  HeadlessHost host(events, options.timeout, HeadlessHost::Polls::WhenDue);
   pc.host = &host;
   std::unique_ptr<WavSink> wav;
   if (options.audio.rfind("wav:", 0) == 0) {

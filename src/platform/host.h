@@ -4,6 +4,8 @@
 // presents a frame when one is due and, when the program only spins, sleeps a little (real clock)
 // or moves the virtual clock on.
 
+#include <limits>
+
 namespace velm {
 
 struct Pc;
@@ -11,6 +13,10 @@ struct Pc;
 class Host {
  public:
   virtual ~Host() = default;
+  // On the virtual clock, polls before Clock::Elapsed reaches this have nothing to do for the
+  // front end and are not passed on to Poll (the main loop polls three times a pass). A front
+  // end that wants every poll leaves it at minus infinity.
+  double QuietUntil() const { return quietUntil_; }
   // A polling call. The virtual clock has already been moved on by one poll's worth.
   virtual void Poll(Pc& pc) = 0;
   // The program waits until Clock::Elapsed reaches `deadline` (may be infinity) or, with
@@ -18,6 +24,12 @@ class Host {
   virtual void Wait(Pc& pc, double deadline, bool breakOnKey) = 0;
   // The shell's main loop finished one pass.
   virtual void EndOfPass(Pc& pc) { (void)pc; }
+
+ protected:
+  void SetQuietUntil(double elapsed) { quietUntil_ = elapsed; }
+
+ private:
+  double quietUntil_ = -std::numeric_limits<double>::infinity();
 };
 
 }  // namespace velm

@@ -28,31 +28,16 @@ constexpr double kRetraceSeconds = 0.0007;
 
 }  // namespace
 
-Pc::Pc(const PcOptions& opts) : options(opts), clock(MakeClock(opts)), mouse(vga) {
+Pc::Pc(const PcOptions& opts) : options(opts), clock(MakeClock(opts)), mouse(vga, clock) {
   mouse.SetInstalled(opts.mouseInstalled);
   console = MakeConsoleDevice(*this);
   dos.SetConsole(console.get());
 }
 
-void Pc::Poll() {
-  if (clock.IsVirtual()) clock.Advance(kPollSeconds);
-  if (host != nullptr) host->Poll(*this);
-}
-
-float Pc::TimerSeconds() {
-  Poll();
-  return clock.TimerSeconds();
-}
-
 std::string Pc::ReadKey() {
-  Poll();
-  return keyboard.Read();
-}
-
-MouseReading Pc::MouseStatus() {
-  Poll();
-  mouse.Refresh();  // a pointer shown across a mode change is drawn again in the new mode
-  return mouse.Status();
+  std::string key;
+  ReadKey(key);
+  return key;
 }
 
 uint8_t Pc::InPort(uint16_t port) {

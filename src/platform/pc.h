@@ -55,10 +55,30 @@ struct Pc {
   std::unique_ptr<DosConsole> console;
 
   // --- polling calls: each gives the front end control -----------------------------------
-  void Poll();
-  float TimerSeconds();
+  // Called many times a pass: kept inline.
+  void Poll() {
+    if (clock.IsVirtual()) {
+      clock.Advance(kPollSeconds);
+      if (host != nullptr && clock.Elapsed() >= host->QuietUntil()) host->Poll(*this);
+    } else if (host != nullptr) {
+      host->Poll(*this);
+    }
+  }
+  float TimerSeconds() {
+    Poll();
+    return clock.TimerSeconds();
+  }
   std::string ReadKey();  // never waits
-  MouseReading MouseStatus();
+  // The same into `key`: "" when none.
+  void ReadKey(std::string& key) {
+    Poll();
+    keyboard.Read(key);
+  }
+  MouseReading MouseStatus() {
+    Poll();
+    mouse.Refresh();  // a pointer shown across a mode change is drawn again in the new mode
+    return mouse.Status();
+  }
   void WaitRetrace();  // returns once bit 3 of port 3DAh is set
   uint8_t InPort(uint16_t port);
   void OutPort(uint16_t port, uint8_t value);

@@ -4,65 +4,10 @@
 #include <utility>
 
 #include "script/number_text.h"
+#include "script/same_text.h"
 #include "shell/shell.h"
 
 namespace velm {
-
-namespace {
-
-// Counts that a table cannot hold are read as far as the table goes.
-int Declared(int16_t count) {
-  return std::clamp<int>(count, 0, kVariables - 1);
-}
-
-template <typename Names>
-int FindName(const Names& names, int16_t count, std::string_view name) {
-  const int last = Declared(count);
-  for (int i = 1; i <= last; ++i) {
-    if (names[static_cast<size_t>(i)] == name) return i;
-  }
-  return 0;
-}
-
-}  // namespace
-
-double TokenNumber(const Statement& statement, int k) {
-  return NumberOfText(statement.Token(k));
-}
-
-int16_t RoundedNumber(double value) {
-  return RoundToInt16(value);
-}
-
-int16_t IntegerArgument(const Statement& statement, int k) {
-  const std::string_view token = statement.Token(k);
-  const int index = IntegerVariableIndex(statement.slot, token);
-  if (index != 0) return statement.slot.intValues[static_cast<size_t>(index)];
-  return RoundToInt16(NumberOfText(token));
-}
-
-int IntegerVariableIndex(const ScriptSlot& slot, std::string_view name) {
-  return FindName(slot.intNames, slot.intCount, name);
-}
-
-int StringVariableIndex(const ScriptSlot& slot, std::string_view name) {
-  return FindName(slot.strNames, slot.strCount, name);
-}
-
-int IntegerVariableReference(const Statement& statement, int k) {
-  return IntegerVariableIndex(statement.slot, statement.Token(k));
-}
-
-int StringVariableReference(const Statement& statement, int k) {
-  return StringVariableIndex(statement.slot, statement.Token(k));
-}
-
-VariableKind KindOfName(std::string_view name) {
-  if (name.empty()) return VariableKind::Neither;
-  if (name.back() == '%') return VariableKind::Integer;
-  if (name.back() == '$') return VariableKind::String;
-  return VariableKind::Neither;
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/arguments.h"
+#include "script/same_text.h"
 #include "script/script_report.h"
 #include "shell/shell.h"
 #include "windows/window_table.h"
@@ -54,13 +55,20 @@ Condition StringCondition(const Statement& st) {
   return FromBool(a == literal.substr(1, literal.size() - 2));
 }
 
+// Token 1 of line i: the prepared one while it was prepared from the line's text.
+std::string_view KeywordOfLine(const ScriptSlot& slot, int i) {
+  const std::string& line = slot.lines[static_cast<size_t>(i)];
+  const PreparedLine& prepared = slot.prepared[static_cast<size_t>(i)];
+  return prepared.IsOf(line) ? prepared.Token(1) : TokenView(line, 1);
+}
+
 }  // namespace
 
 int MatchingEndIf(const ScriptSlot& slot, int from) {
   const int last = SearchEnd(slot);
   int depth = 0;
   for (int i = std::max(from, 0) + 1; i <= last; ++i) {
-    const std::string_view keyword = TokenView(slot.lines[static_cast<size_t>(i)], 1);
+    const std::string_view keyword = KeywordOfLine(slot, i);
     if (keyword == "if") {
       ++depth;
     } else if (keyword == "end_if") {
@@ -75,11 +83,11 @@ int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
   // The topmost label above wins; line 0 and the goto line itself are never targets.
   const int above = std::min(from, kScriptLines);
   for (int i = 1; i < above; ++i) {
-    if (slot.lines[static_cast<size_t>(i)] == label) return i;
+    if (SameText(slot.lines[static_cast<size_t>(i)], label)) return i;
   }
   const int last = SearchEnd(slot);
   for (int i = std::max(from, 0) + 1; i <= last; ++i) {
-    if (slot.lines[static_cast<size_t>(i)] == label) return i;
+    if (SameText(slot.lines[static_cast<size_t>(i)], label)) return i;
   }
   return 0;
 }

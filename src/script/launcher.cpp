@@ -77,7 +77,9 @@ void LoadScript(Shell& shell, std::string_view path) {
   pc.random.Seed(pc.TimerSeconds());
   int read = 0;
   do {
-    slot.lines[static_cast<size_t>(StoredLineIndex(read))] = pc.dos.LineInput(kFile);
+    const size_t index = static_cast<size_t>(StoredLineIndex(read));
+    slot.lines[index] = pc.dos.LineInput(kFile);
+    slot.prepared[index].Prepare(slot.lines[index]);
     read = std::min(read + 1, kScriptLines);  // past 60 the count only says "more"
   } while (!pc.dos.Eof(kFile));
   slot.lineCount = static_cast<int16_t>(StoredLineIndex(read));

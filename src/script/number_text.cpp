@@ -136,12 +136,4 @@ double NumberOfText(std::string_view text) {
   return negative ? -value : value;
 }
 
-int16_t RoundToInt16(double value) {
-  if (std::isnan(value)) return 0;
-  const double rounded = std::nearbyint(value);  // the default rounding mode: halves to even
-  if (rounded >= 32767.0) return 32767;
-  if (rounded <= -32768.0) return -32768;
-  return static_cast<int16_t>(rounded);
-}
-
 }  // namespace velm

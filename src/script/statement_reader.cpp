@@ -1,6 +1,5 @@
 #include "script/statement_reader.h"
 
-#include "script/keyword_table.h"
 #include "script/statement.h"
 #include "script/tokens.h"
 #include "shell/shell.h"
@@ -27,10 +26,8 @@ void StepScript(Shell& shell) {
     TraceStatement(shell, s, counter, line);
 
   ++shell.pc.work;
-  Statement statement(shell, slot, static_cast<int16_t>(s), line);
-  if (const StatementHandler handler = FindStatementHandler(statement.Token(1))) {
-    handler(statement);
-  }
+  Statement statement(shell, slot, static_cast<int16_t>(s), PreparedLineOf(slot, counter));
+  if (const StatementHandler handler = statement.Handler()) handler(statement);
   if (statement.advance) slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
 }
 

@@ -43,11 +43,4 @@ LineTokens::LineTokens(std::string_view text) : text_(text) {
   }
 }
 
-std::string_view LineTokens::operator()(int n) const {
-  if (n < 1) return {};
-  if (n > count_) return last_;
-  if (n <= kKept) return kept_[static_cast<size_t>(n - 1)];
-  return TokenView(text_, n);
-}
-
 }  // namespace velm

@@ -19,7 +19,12 @@ class LineTokens {
 
   explicit LineTokens(std::string_view text);
 
-  std::string_view operator()(int n) const;
+  std::string_view operator()(int n) const {
+    if (n < 1) return {};
+    if (n > count_) return last_;
+    if (n <= kKept) return kept_[static_cast<size_t>(n - 1)];
+    return TokenView(text_, n);
+  }
   int Count() const { return count_; }
 
  private:

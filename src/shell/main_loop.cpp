@@ -15,8 +15,8 @@ namespace velm {
 
 namespace {
 
-constexpr char kEscape[] = "\x1b";
-constexpr char kTab[] = "\t";
+constexpr std::string_view kEscape = "\x1b";
+constexpr std::string_view kTab = "\t";
 
 bool IsValidSlot(int slot) {
   return slot >= 1 && slot < kScriptSlots;
@@ -55,7 +55,7 @@ void MainLoopPass(Shell& shell) {
   shell.previousY = mouse.y;
   MouseStatus(shell, mouse.x, mouse.y, mouse.buttons);
   if (shell.CurrentSlot > 0) StepScript(shell);
-  shell.lastKey = pc.ReadKey();
+  pc.ReadKey(shell.lastKey);
   if (shell.lastKey.empty()) {
     ScreenSaverTest(shell);
   } else if (shell.lastKey == kEscape) {

@@ -18,11 +18,4 @@ void MouseHide(Shell& shell) {
   shell.pc.mouse.Hide();
 }
 
-void MouseStatus(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
-  const MouseReading reading = shell.pc.MouseStatus();
-  x = static_cast<int16_t>(reading.x);
-  y = static_cast<int16_t>(reading.y);
-  buttons = static_cast<int16_t>(reading.buttons);
-}
-
 }  // namespace velm

@@ -8,6 +8,7 @@
 
 #include "desktop/icon_layout.h"
 #include "platform/pc.h"
+#include "script/prepared_line.h"
 
 namespace velm {
 
@@ -40,6 +41,8 @@ struct WindowSlot {
 
 struct ScriptSlot {
   std::array<std::string, kScriptLines> lines{};
+  // Each line as the launcher prepared it for the statement reader; the text stays in `lines`.
+  std::array<PreparedLine, kScriptLines> prepared{};
   int16_t lineCount = 0;  // 0 = slot free
   int16_t programCounter = 0;
   std::array<std::string, kVariables> intNames{};

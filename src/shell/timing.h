@@ -7,7 +7,11 @@ struct Shell;
 
 // Seconds from `start` to `now`, both seconds since midnight; a `now` below `start` is taken as
 // the next day, so a wait that spans midnight still ends.
-float SecondsSince(float start, float now);
+inline float SecondsSince(float start, float now) {
+  float elapsed = now - start;
+  if (elapsed < 0.0f) elapsed += 86400.0f;
+  return elapsed;
+}
 
 // Polls TimerSeconds until more than `seconds` have passed (the shell's short waits).
 void WaitMoreThan(Shell& shell, float seconds);

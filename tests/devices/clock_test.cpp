@@ -137,6 +137,23 @@ TEST(ClockTest, ManyDaysLaterTheTimeOfDayRepeats) {
   EXPECT_EQ(clock.DateString(), "01-03-2026");
 }
 
+// TIMER keeps the tick it read last; a clock read all along must agree with one read for the
+// first time at the same moment, across tick boundaries and midnight.
+TEST(ClockTest, TimerReadOftenAgreesWithATimerReadOnce) {
+  for (const double start : {0.0, 12.0 * 3600.0, 86399.9, 86400.0 - 1e-7, 3600.0 + 1e-9}) {
+    Clock often = Clock::Virtual(start, {});
+    double elapsed = 0.0;
+    for (int i = 0; i < 30000; ++i) {
+      const double step = (i % 7 == 0) ? 0.05493 : 0.0001;  // about a tick, or one poll
+      often.Advance(step);
+      elapsed += step;
+      Clock once = Clock::Virtual(start, {});
+      once.Advance(elapsed);
+      ASSERT_EQ(often.TimerSeconds(), once.TimerSeconds()) << start << " + " << elapsed;
+    }
+  }
+}
+
 TEST(ClockTest, TimeStringHasLeadingZeros) {
   Clock clock = Clock::Virtual(3661.5, {2001, 2, 3});
   EXPECT_EQ(clock.TimeString(), "01:01:01");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/clock.h"
 #include "platform/display/vga.h"
 #include "support/case_name.h"
 
@@ -24,9 +25,15 @@ void PaintPattern(Vga& vga) {
   }
 }
 
+// A clock that stands still unless a test moves it.
+Clock StillClock() {
+  return Clock::Virtual(12.0 * 3600.0, CalendarDate{});
+}
+
 class MouseDriverTest : public ::testing::Test {
  protected:
-  MouseDriverTest() : mouse_(vga_) { vga_.SetScreenMode(12); }
+  MouseDriverTest() : mouse_(vga_, clock_) { vga_.SetScreenMode(12); }
+  Clock clock_ = StillClock();
   Vga vga_;
   MouseDriver mouse_;
 };
@@ -63,7 +70,8 @@ class MouseCentreTest : public ::testing::TestWithParam<CentreCase> {};
 TEST_P(MouseCentreTest, ResetCentresInTheMode) {
   Vga vga;
   vga.SetScreenMode(GetParam().mode);
-  MouseDriver mouse(vga);
+  const Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
   mouse.Reset();
   EXPECT_EQ(mouse.Status().x, GetParam().x);
   EXPECT_EQ(mouse.Status().y, GetParam().y);
@@ -130,7 +138,8 @@ TEST_P(MouseRangeTest, StatusStaysInTheModesRange) {
   const RangeCase& c = GetParam();
   Vga vga;
   vga.SetScreenMode(c.mode);
-  MouseDriver mouse(vga);
+  const Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
   mouse.Reset();
   mouse.MoveTo(c.inX, c.inY);
   EXPECT_EQ(mouse.Status().x, c.outX);
@@ -164,7 +173,8 @@ TEST_P(MousePixelTest, ScreenPixelsBecomeDriverUnits) {
   const PixelCase& c = GetParam();
   Vga vga;
   vga.SetScreenMode(c.mode);
-  MouseDriver mouse(vga);
+  const Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
   mouse.Reset();
   mouse.MoveToPixel(c.px, c.py);
   EXPECT_EQ(mouse.Status().x, c.x);
@@ -332,6 +342,73 @@ TEST_F(MouseDriverTest, APositionOutOfTheNewModesRangeIsClamped) {
   vga_.SetScreenMode(13);
   EXPECT_EQ(mouse_.Status().x, 638);
   EXPECT_EQ(mouse_.Status().y, 199);
+}
+
+// A step of a button sequence: the clock moves on by `after` seconds, the host reports
+// `buttons` (or nothing when it is -1), and the driver must then report `expected`.
+struct PressStep {
+  double after;
+  int buttons;
+  int expected;
+};
+
+struct PressCase {
+  const char* name;
+  std::vector<PressStep> steps;
+};
+
+class MouseShortPressTest : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(MouseShortPressTest, EveryPressIsReportedForTheShortestTime) {
+  Vga vga;
+  vga.SetScreenMode(12);
+  Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
+  mouse.Reset();
+  int step = 0;
+  for (const PressStep& s : GetParam().steps) {
+    clock.Advance(s.after);
+    if (s.buttons >= 0) mouse.SetButtons(s.buttons);
+    EXPECT_EQ(mouse.Status().buttons, s.expected) << "step " << step;
+    ++step;
+  }
+}
+
+constexpr double kHold = MouseDriver::kShortestPressSeconds;
+// Just past the shortest time, clear of rounding in the clock's seconds.
+constexpr double kPast = kHold + 1e-6;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, MouseShortPressTest,
+    ::testing::Values(
+        // A tap whose release comes with its press: down until the shortest time is up.
+        PressCase{"TapInOnePoll", {{0, 1, 1}, {0, 0, 1}, {kHold - 0.001, -1, 1}, {0.001, -1, 0}}},
+        PressCase{"RightTap", {{0, 2, 2}, {0, 0, 2}, {kPast, -1, 0}}},
+        // A press held longer is released when the host says so.
+        PressCase{"LongPress", {{0, 1, 1}, {0.2, -1, 1}, {0, 0, 0}}},
+        PressCase{"ReleaseAtTheShortestTime", {{0, 1, 1}, {kHold, 0, 0}}},
+        // Pressed again while its release is held: one press that goes on.
+        PressCase{"PressedAgainWhileHeld",
+                  {{0, 1, 1}, {0.01, 0, 1}, {0.01, 1, 1}, {0.2, -1, 1}, {0, 0, 0}}},
+        // After a held release is over, the next tap is a new press with its own time.
+        PressCase{"TwoTaps",
+                  {{0, 1, 1}, {0, 0, 1}, {0.1, -1, 0}, {0, 1, 1}, {0, 0, 1}, {kPast, -1, 0}}},
+        // A tap of the left button while the right one is held down.
+        PressCase{"TapBesideAHeldButton",
+                  {{0, 2, 2}, {0.2, 3, 3}, {0, 2, 3}, {kPast, -1, 2}, {0, 0, 0}}}),
+    [](const ::testing::TestParamInfo<PressCase>& c) { return std::string(c.param.name); });
+
+TEST(MouseResetTest, ResetForgetsAHeldRelease) {
+  Vga vga;
+  vga.SetScreenMode(12);
+  const Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
+  mouse.Reset();
+  mouse.SetButtons(1);
+  mouse.SetButtons(0);
+  ASSERT_EQ(mouse.Status().buttons, 1);
+  mouse.Reset();
+  EXPECT_EQ(mouse.Status().buttons, 0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/case_name.h"
 
@@ -56,6 +58,48 @@ TEST(RoundToInt16, HalvesGoToTheEvenNeighbour) {
     const int even = (i % 2 == 0) ? i : i + 1;
     EXPECT_EQ(RoundToInt16(half), even) << half;
   }
+}
+
+// The rounding is made without nearbyint; it must give what nearbyint gives, saturated.
+TEST(RoundToInt16, AgreesWithNearbyintEverywhere) {
+  const auto expected = [](double v) -> int16_t {
+    if (std::isnan(v)) return 0;
+    const double r = std::nearbyint(v);
+    if (r >= 32767.0) return 32767;
+    if (r <= -32768.0) return -32768;
+    return static_cast<int16_t>(r);
+  };
+  std::vector<double> values{0.0,
+                             -0.0,
+                             0.5,
+                             -0.5,
+                             1.5,
+                             -1.5,
+                             32766.5,
+                             32767.0,
+                             32767.49,
+                             32767.5,
+                             -32767.5,
+                             -32768.0,
+                             -32768.49,
+                             -32768.5,
+                             1e300,
+                             -1e300,
+                             HUGE_VAL,
+                             -HUGE_VAL,
+                             NAN,
+                             1e-300,
+                             0.49999999999999994,
+                             4503599627370495.5};
+  std::mt19937_64 generator(3);
+  std::uniform_real_distribution<double> wide(-70000.0, 70000.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = wide(generator);
+    values.push_back(v);
+    values.push_back(std::floor(v) + 0.5);  // exact halves
+    values.push_back(std::nextafter(std::floor(v) + 0.5, 0.0));
+  }
+  for (const double v : values) ASSERT_EQ(RoundToInt16(v), expected(v)) << v;
 }
 
 }  // namespace

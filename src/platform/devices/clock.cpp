@@ -86,13 +86,8 @@ Clock Clock::Real(double startSeconds) {
   return clock;
 }
 
-double Clock::Elapsed() const {
-  if (virtual_) return virtualElapsed_;
+double Clock::RealElapsed() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart_).count();
-}
-
-void Clock::Advance(double seconds) {
-  if (virtual_ && std::isfinite(seconds) && seconds > 0.0) virtualElapsed_ += seconds;
 }
 
 void Clock::AdvanceTo(double elapsed) {
@@ -102,17 +97,37 @@ void Clock::AdvanceTo(double elapsed) {
 // Days stay aligned with the calendar: the tick count runs from 0 at each midnight and, as the
 // BIOS count never reaches 0x1800B0, holds at the last tick for the day's final fraction of a
 // second.
-int64_t Clock::Ticks() const {
-  const double total = startSeconds_ + Elapsed();
+Clock::DayTick Clock::DayAndTick(double elapsed) const {
+  const double total = startSeconds_ + elapsed;
   const double day = std::floor(total / kSecondsPerDay);
   const double sinceMidnight = total - day * kSecondsPerDay;
   const auto tick = std::clamp(static_cast<int64_t>(sinceMidnight * kTicksPerSecond), int64_t{0},
                                kTicksPerDay - 1);
-  return static_cast<int64_t>(day) * kTicksPerDay + tick;
+  return {static_cast<int64_t>(day), tick};
 }
 
-float Clock::TimerSeconds() const {
-  return static_cast<float>(TicksToSeconds(Ticks() % kTicksPerDay));
+int64_t Clock::Ticks() const {
+  const DayTick now = DayAndTick(Elapsed());
+  return now.day * kTicksPerDay + now.tick;
+}
+
+// The tick count never goes back as Elapsed() grows, so when the clock gives the same tick at
+// `elapsed` and at a moment shortly before the next tick is due, it gives it at every moment
+// between: that stretch is kept. Where rounding makes the check fail, only `elapsed` is kept.
+float Clock::ReadTimer(double elapsed) const {
+  const DayTick now = DayAndTick(elapsed);
+  tickSeconds_ = static_cast<float>(TicksToSeconds(now.tick));
+  tickFrom_ = elapsed;
+  tickUntil_ = elapsed;
+  const double nextTick = static_cast<double>(now.day) * kSecondsPerDay +
+                          static_cast<double>(now.tick + 1) / kTicksPerSecond - startSeconds_;
+  const double nextDay = static_cast<double>(now.day + 1) * kSecondsPerDay - startSeconds_;
+  const double until = std::min(nextTick, nextDay) - 1e-6;
+  if (until > elapsed) {
+    const DayTick there = DayAndTick(until);
+    if (there.day == now.day && there.tick == now.tick) tickUntil_ = until;
+  }
+  return tickSeconds_;
 }
 
 std::string Clock::DateString() const {

@@ -4,6 +4,7 @@
 // program polls or waits, so headless runs are fast and repeatable.
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -28,24 +29,42 @@ class Clock {
 
   bool IsVirtual() const { return virtual_; }
   // Seconds since the machine started: monotonic, never wraps. Deadlines are kept in this scale.
-  double Elapsed() const;
+  double Elapsed() const { return virtual_ ? virtualElapsed_ : RealElapsed(); }
   // Virtual clock only: move on.
-  void Advance(double seconds);
+  void Advance(double seconds) {
+    if (virtual_ && std::isfinite(seconds) && seconds > 0.0) virtualElapsed_ += seconds;
+  }
   void AdvanceTo(double elapsed);
 
-  // Seconds since midnight, in whole ticks, as TIMER gives them; 0 again at midnight.
-  float TimerSeconds() const;
+  // Seconds since midnight, in whole ticks, as TIMER gives them; 0 again at midnight. Polled
+  // all the time: the tick last read is kept with a stretch of Elapsed() that lies within it.
+  float TimerSeconds() const {
+    const double elapsed = Elapsed();
+    if (elapsed >= tickFrom_ && elapsed <= tickUntil_) return tickSeconds_;
+    return ReadTimer(elapsed);
+  }
   std::string DateString() const;  // mm-dd-yyyy
   std::string TimeString() const;  // hh:mm:ss
 
  private:
+  struct DayTick {
+    int64_t day = 0;   // days since the start date
+    int64_t tick = 0;  // since that day's midnight
+  };
   Clock() = default;
+  double RealElapsed() const;
+  DayTick DayAndTick(double elapsed) const;
   int64_t Ticks() const;  // since midnight of the start date
+  float ReadTimer(double elapsed) const;
   bool virtual_ = true;
   double virtualElapsed_ = 0.0;
   std::chrono::steady_clock::time_point realStart_{};
   double startSeconds_ = 0.0;  // seconds past midnight when Elapsed() was 0
   CalendarDate startDate_{};
+  // The tick TimerSeconds read last: its value, and a stretch of Elapsed() known to give it.
+  mutable double tickFrom_ = 1.0;
+  mutable double tickUntil_ = 0.0;  // empty until the first read
+  mutable float tickSeconds_ = 0.0f;
 };
 
 }  // namespace velm

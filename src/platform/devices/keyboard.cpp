@@ -17,12 +17,16 @@ bool Keyboard::Push(const std::string& key) {
 }
 
 std::string Keyboard::Read() {
-  if (count_ == 0) return "";
-  std::string key = std::move(keys_[static_cast<size_t>(head_)]);
+  std::string key;
+  Read(key);
+  return key;
+}
+
+void Keyboard::TakeFirst(std::string& key) {
+  key.swap(keys_[static_cast<size_t>(head_)]);
   keys_[static_cast<size_t>(head_)].clear();
   head_ = (head_ + 1) % kCapacity;
   --count_;
-  return key;
 }
 
 bool Keyboard::Holds(const std::string& key) const {

@@ -23,6 +23,14 @@ class Keyboard {
   // False when the buffer is full: the key is dropped (the caller beeps).
   bool Push(const std::string& key);
   std::string Read();  // "" when empty; never waits
+  // The same into `key`, without a new string: the main loop reads a key on every pass.
+  void Read(std::string& key) {
+    if (count_ == 0) {
+      key.clear();
+      return;
+    }
+    TakeFirst(key);
+  }
   bool HasKey() const { return count_ > 0; }
   // Whether `key` waits in the buffer.
   bool Holds(const std::string& key) const;
@@ -30,6 +38,7 @@ class Keyboard {
   void Clear() { head_ = count_ = 0; }
 
  private:
+  void TakeFirst(std::string& key);
   std::array<std::string, kCapacity> keys_{};
   int head_ = 0;
   int count_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/devices/clock.h"
 #include "platform/display/vga.h"
 
 namespace velm {
@@ -61,26 +62,13 @@ static_assert(kShape.count > 0 && kShape.count <= 256);
 // The cursor mask's bits flip these colour bits, in 16 and in 256 colours alike.
 constexpr int kInvertBits = 15;
 
+constexpr int kButtonBits = 3;  // left, right, middle
+
 bool GraphicsMode(int mode) {
   return mode == 12 || mode == 13;
 }
 
 }  // namespace
-
-MouseDriver::Point MouseDriver::Clamped(int x, int y) const {
-  switch (vga_.Mode()) {
-    case 13:  // 640 virtual columns over 320 pixels: even positions only
-      return {std::clamp(x, 0, 639) & ~1, std::clamp(y, 0, 199)};
-    case 0:  // one position per text cell, eight units each way
-      return {std::clamp(x, 0, 639) & ~7, std::clamp(y, 0, 199) & ~7};
-    default:
-      return {std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
-  }
-}
-
-MouseDriver::Point MouseDriver::Position() const {
-  return Clamped(x_, y_);
-}
 
 int MouseDriver::Reset() {
   if (!installed_) return 0;
@@ -92,6 +80,7 @@ int MouseDriver::Reset() {
   x_ = centre.x;
   y_ = centre.y;
   buttons_ = 0;
+  heldReleases_ = 0;
   return -1;
 }
 
@@ -108,10 +97,17 @@ void MouseDriver::Hide() {
   if (counter_ > -32768) --counter_;
 }
 
-MouseReading MouseDriver::Status() const {
-  if (!installed_) return {};
-  const Point p = Position();
-  return {p.x, p.y, buttons_};
+int MouseDriver::ReportedButtons() const {
+  int reported = buttons_;
+  const double now = clock_.Elapsed();
+  for (int bit = 0; bit < kButtonBits; ++bit) {
+    const int mask = 1 << bit;
+    if ((heldReleases_ & mask) != 0 &&
+        now - pressedAt_[static_cast<size_t>(bit)] >= kShortestPressSeconds) {
+      reported &= ~mask;
+    }
+  }
+  return reported;
 }
 
 void MouseDriver::MoveTo(int x, int y) {
@@ -143,12 +139,26 @@ void MouseDriver::MoveToPixel(int px, int py) {
 }
 
 void MouseDriver::SetButtons(int buttons) {
-  buttons_ = buttons & 7;
-}
-
-void MouseDriver::Refresh() {
-  DropStaleBlock();
-  if (Visible() && !drawn_) DrawPointer();
+  // Held releases that are due take effect first, so a new press is seen as one.
+  buttons_ = ReportedButtons();
+  heldReleases_ &= buttons_;
+  const double now = clock_.Elapsed();
+  for (int bit = 0; bit < kButtonBits; ++bit) {
+    const int mask = 1 << bit;
+    const bool down = (buttons & mask) != 0;
+    double& pressedAt = pressedAt_[static_cast<size_t>(bit)];
+    if (down) {
+      if ((buttons_ & mask) == 0) pressedAt = now;
+      buttons_ |= mask;
+      heldReleases_ &= ~mask;
+    } else if ((buttons_ & mask) != 0) {
+      if (now - pressedAt < kShortestPressSeconds) {
+        heldReleases_ |= mask;
+      } else {
+        buttons_ &= ~mask;
+      }
+    }
+  }
 }
 
 void MouseDriver::DropStaleBlock() {

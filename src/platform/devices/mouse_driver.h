@@ -1,14 +1,18 @@
 #pragma once
 // The mouse driver of interrupt 33h, functions 0 to 3, with a software pointer drawn into video
 // memory in graphics modes: the block under it is saved and put back when it moves or hides, so a
-// capture taken while it is shown contains it.
+// capture taken while it is shown contains it. Every press is reported for a shortest time, so
+// a tap whose release comes with its press is still seen by a program that polls the buttons.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "platform/display/vga.h"
+
 namespace velm {
 
-class Vga;
+class Clock;
 
 struct MouseReading {
   int x = 0;
@@ -18,16 +22,26 @@ struct MouseReading {
 
 class MouseDriver {
  public:
-  explicit MouseDriver(Vga& vga) : vga_(vga) {}
+  // Shorter than the 0.3 s a program waits after a press, so a second press inside that wait
+  // (a double click) is over before it looks again; longer than one of its polling passes.
+  static constexpr double kShortestPressSeconds = 0.05;
+
+  // `clock` times the presses.
+  MouseDriver(Vga& vga, const Clock& clock) : vga_(vga), clock_(clock) {}
 
   // Whether a driver is installed (the front end may say there is none).
   void SetInstalled(bool installed) { installed_ = installed; }
   bool Installed() const { return installed_; }
 
-  int Reset();                  // function 0: -1 when installed (pointer hidden, centred), else 0
-  void Show();                  // function 1: counter + 1, never above 0
-  void Hide();                  // function 2: counter - 1
-  MouseReading Status() const;  // function 3
+  int Reset();  // function 0: -1 when installed (pointer hidden, centred), else 0
+  void Show();  // function 1: counter + 1, never above 0
+  void Hide();  // function 2: counter - 1
+  // Function 3. Read on every pass of the main loop: kept inline.
+  MouseReading Status() const {
+    if (!installed_) return {};
+    const Point p = Position();
+    return {p.x, p.y, heldReleases_ == 0 ? buttons_ : ReportedButtons()};
+  }
   int VisibilityCounter() const { return counter_; }
   bool Visible() const { return installed_ && counter_ == 0; }
 
@@ -37,10 +51,17 @@ class MouseDriver {
   // Host side: a position in pixels of the current screen (mode 13h: 320 wide), converted to
   // the driver's coordinates.
   void MoveToPixel(int px, int py);
+  // A button released less than kShortestPressSeconds after it went down stays reported down
+  // until that time is up; pressed again meanwhile, it simply stays down.
   void SetButtons(int buttons);
   // Catches up with a mode change: a block saved in an older mode is dropped (never painted into
   // the new one) and a visible pointer is drawn again. Show, Hide and MoveTo do this themselves.
-  void Refresh();
+  void Refresh() {
+    // Nothing to catch up with while the drawn pointer belongs to this mode, or none is shown.
+    if (drawn_ ? drawnGeneration_ == vga_.ModeGeneration() : !Visible()) return;
+    DropStaleBlock();
+    if (Visible() && !drawn_) DrawPointer();
+  }
 
  private:
   struct Point {
@@ -48,17 +69,31 @@ class MouseDriver {
     int y = 0;
   };
   // The position as the current mode reports it (its range and step).
-  Point Position() const;
-  Point Clamped(int x, int y) const;
+  Point Position() const { return Clamped(x_, y_); }
+  Point Clamped(int x, int y) const {
+    switch (vga_.Mode()) {
+      case 13:  // 640 virtual columns over 320 pixels: even positions only
+        return {std::clamp(x, 0, 639) & ~1, std::clamp(y, 0, 199)};
+      case 0:  // one position per text cell, eight units each way
+        return {std::clamp(x, 0, 639) & ~7, std::clamp(y, 0, 199) & ~7};
+      default:
+        return {std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+    }
+  }
   void DropStaleBlock();
+  // The buttons as reported now: held releases that are due no longer count.
+  int ReportedButtons() const;
   void DrawPointer();
   void ErasePointer();
   Vga& vga_;
+  const Clock& clock_;
   bool installed_ = true;
   int counter_ = -1;
   int x_ = 320;
   int y_ = 240;
   int buttons_ = 0;
+  int heldReleases_ = 0;  // buttons released by the host but still reported down
+  std::array<double, 3> pressedAt_{};
   bool drawn_ = false;
   uint64_t drawnGeneration_ = 0;
   int drawnX_ = 0;

@@ -70,6 +70,8 @@ class Speaker {
   void Advance(double now) {
     if (now >= nextAdvance_) AdvanceSink(now);
   }
+  // Advance does nothing before this moment (a front end need not call it earlier).
+  double NextAdvance() const { return nextAdvance_; }
 
   bool Background() const { return background_; }
   int Octave() const { return octave_; }

@@ -24,15 +24,20 @@ struct RawEntry {
 // The type of an entry, following a link only when its target stays inside the drive.
 std::optional<bool> EntryIsDirectory(const fs::directory_entry& entry, const fs::path& driveRoot) {
   std::error_code ec;
-  const fs::file_status own = entry.symlink_status(ec);
+  // The type the folder listing gave needs no stat of its own; only a link is followed.
+  const bool link = entry.is_symlink(ec);
   if (ec) return std::nullopt;
-  fs::file_type type = own.type();
-  if (type == fs::file_type::symlink) {
+  fs::file_type type = fs::file_type::none;
+  if (link) {
     const fs::path target = fs::canonical(entry.path(), ec);
     if (ec || !IsInsideFolder(target, driveRoot)) return std::nullopt;
     type = fs::status(target, ec).type();
-    if (ec) return std::nullopt;
+  } else if (entry.is_directory(ec)) {
+    type = fs::file_type::directory;
+  } else if (!ec && entry.is_regular_file(ec)) {
+    type = fs::file_type::regular;
   }
+  if (ec) return std::nullopt;
   if (type == fs::file_type::directory) return true;
   if (type == fs::file_type::regular) return false;
   return std::nullopt;

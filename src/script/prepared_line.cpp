@@ -1,0 +1,46 @@
+#include "script/prepared_line.h"
+
+#include <algorithm>
+
+#include "script/keyword_table.h"
+#include "script/number_text.h"
+
+namespace velm {
+
+PreparedLine::PreparedLine(const PreparedLine& other)
+    : text_(other.text_),
+      handler_(other.handler_),
+      numbers_(other.numbers_),
+      rounded_(other.rounded_) {}
+
+PreparedLine& PreparedLine::operator=(const PreparedLine& other) {
+  if (this == &other) return *this;
+  text_ = other.text_;
+  tokens_ = LineTokens(text_);
+  handler_ = other.handler_;
+  numbers_ = other.numbers_;
+  rounded_ = other.rounded_;
+  return *this;
+}
+
+void PreparedLine::Prepare(std::string_view text) {
+  text_.assign(text);
+  tokens_ = LineTokens(text_);
+  handler_ = FindStatementHandler(tokens_(1));
+  const int kept = std::min(tokens_.Count(), LineTokens::kKept);
+  for (int k = 0; k <= LineTokens::kKept; ++k) {
+    const double number = k >= 1 && k <= kept ? NumberOfText(tokens_(k)) : 0.0;
+    numbers_[static_cast<size_t>(k)] = number;
+    rounded_[static_cast<size_t>(k)] = RoundToInt16(number);
+  }
+}
+
+double PreparedLine::FreshNumber(int n) const {
+  return NumberOfText(tokens_(n));
+}
+
+int16_t PreparedLine::FreshRounded(int n) const {
+  return RoundToInt16(NumberOfText(tokens_(n)));
+}
+
+}  // namespace velm

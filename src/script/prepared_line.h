@@ -1,0 +1,66 @@
+#pragma once
+// A script line prepared once, when it is loaded: its tokens cut, the number of each token read
+// and the statement its keyword names looked up. Lines never change after loading, so every pass
+// reads this instead of the text. It keeps a copy of the text it was made from: a line that no
+// longer equals it (written into the slot some other way) is prepared again before it runs.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/same_text.h"
+#include "script/tokens.h"
+
+namespace velm {
+
+struct Statement;
+using StatementHandler = void (*)(Statement&);
+
+class PreparedLine {
+ public:
+  PreparedLine() = default;  // the empty line
+  explicit PreparedLine(std::string_view text) { Prepare(text); }
+  // A copy cuts its own text: the tokens are views into it.
+  PreparedLine(const PreparedLine& other);
+  PreparedLine& operator=(const PreparedLine& other);
+
+  // Prepares `text` in place of what was here.
+  void Prepare(std::string_view text);
+  // Whether this was prepared from exactly `text`.
+  bool IsOf(std::string_view text) const { return SameText(text_, text); }
+
+  const std::string& Text() const { return text_; }
+  // The statement of the keyword (token 1); nullptr for a word that is no keyword.
+  StatementHandler Handler() const { return handler_; }
+  // NthToken of the text, as a view into Text().
+  std::string_view Token(int n) const { return tokens_(n); }
+  // NumberOfText of Token(n), unrounded.
+  double Number(int n) const {
+    const int index = NumberIndex(n);
+    return index >= 0 ? numbers_[static_cast<size_t>(index)] : FreshNumber(n);
+  }
+  // Number(n) rounded (halves to even, saturated to 16 bits).
+  int16_t Rounded(int n) const {
+    const int index = NumberIndex(n);
+    return index >= 0 ? rounded_[static_cast<size_t>(index)] : FreshRounded(n);
+  }
+
+ private:
+  // Where the number of Token(n) is kept: 1 to kKept for the kept tokens, 0 for "" (no token);
+  // -1 for a token past the kept ones, whose number is read afresh.
+  int NumberIndex(int n) const {
+    // Past the last token NthToken gives the last one; before the first it gives "".
+    const int k = n < 1 ? 0 : (n < tokens_.Count() ? n : tokens_.Count());
+    return k <= LineTokens::kKept ? k : -1;
+  }
+  double FreshNumber(int n) const;
+  int16_t FreshRounded(int n) const;
+  std::string text_;
+  LineTokens tokens_{text_};
+  StatementHandler handler_ = nullptr;
+  std::array<double, LineTokens::kKept + 1> numbers_{};
+  std::array<int16_t, LineTokens::kKept + 1> rounded_{};
+};
+
+}  // namespace velm

@@ -1,0 +1,200 @@
+// Lines prepared at load time against the same lines read afresh: tokens, numbers and keyword
+// agree, a whole script runs to the same state either way, and a line that changes in the slot
+// (or a later load into it) is run as its new text.
+
+#include "script/prepared_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/state_dump.h"
+#include "script/keyword_table.h"
+#include "script/launcher.h"
+#include "script/number_text.h"
+#include "script/script_fixture.h"
+#include "script/tokens.h"
+#include "support/case_name.h"
+
+namespace velm::testing {
+namespace {
+
+// Every reading a statement takes from a prepared line equals the plain reading of the text.
+void ExpectSameReadings(const std::string& line) {
+  const PreparedLine prepared(line);
+  EXPECT_TRUE(prepared.IsOf(line));
+  EXPECT_EQ(prepared.Handler(), FindStatementHandler(TokenView(line, 1))) << line;
+  for (int n = -1; n <= LineTokens::kKept + 4; ++n) {
+    const std::string_view token = TokenView(line, n);
+    ASSERT_EQ(prepared.Token(n), token) << "line \"" << line << "\" n " << n;
+    const double number = NumberOfText(token);
+    const double kept = prepared.Number(n);
+    // Bit for bit: infinities and signed zeros included.
+    ASSERT_EQ(std::memcmp(&number, &kept, sizeof number), 0) << "line \"" << line << "\" n " << n;
+    ASSERT_EQ(prepared.Rounded(n), RoundToInt16(number)) << "line \"" << line << "\" n " << n;
+  }
+}
+
+class PreparedLineReadings : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PreparedLineReadings, EqualThoseOfTheText) {
+  ExpectSameReadings(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PreparedLineReadings,
+    ::testing::Values("", "   ", ",,,", "top", "let i% inc 1", "let n% = i% + 3", "  let x%=2.5",
+                      "if i% > 1000", "if n% = 5 then", "let s$ = \"a, b\"", "circle 100,100, 50",
+                      "let a% = &HFFFF + &17", "let a% = 1e3 - -2.5e-1", "let a% = 1e999 + 1e-999",
+                      "let a% = 12abc + .5", "let a% = 32767.5 + -32768.5", "print", "Let a% = 1",
+                      "tab\there x", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15.5 16",
+                      "let a% = 3 , , 4.5 5 6 7 8 9 10 11 12 13.5 14"),
+    [](const auto& testCase) { return CaseName(testCase.param); });
+
+TEST(PreparedLine, AgreesWithTheTextOnRandomLines) {
+  std::mt19937 generator(11);
+  const std::vector<std::string> words{"let", "if",  "a%",  "=",   "+",     "1.5", "&H1F", "-",
+                                       "2e3", "inc", "\"",  "x$",  "goto",  "end", "rem",  "7",
+                                       "0.5", "-.5", "&O7", "abc", "12abc", "1d2", "&",    "."};
+  const std::vector<std::string> separators{" ", ",", "  ", ", ", ",,", "\t"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const int count = static_cast<int>(generator() % 18);
+    for (int i = 0; i < count; ++i) {
+      line += separators[generator() % separators.size()];
+      line += words[generator() % words.size()];
+    }
+    ExpectSameReadings(line);
+  }
+}
+
+TEST(PreparedLine, ACopyReadsItsOwnText) {
+  auto original = std::make_unique<PreparedLine>("let n% = i% + 3");
+  const PreparedLine copy(*original);
+  PreparedLine assigned;
+  assigned = *original;
+  original.reset();  // the copies' tokens must not point into it
+  for (const PreparedLine* line : {&copy, static_cast<const PreparedLine*>(&assigned)}) {
+    EXPECT_EQ(line->Token(1), "let");
+    EXPECT_EQ(line->Token(6), "3");
+    EXPECT_EQ(line->Number(6), 3.0);
+    EXPECT_GE(line->Token(4).data(), line->Text().data());
+    EXPECT_LT(line->Token(4).data(), line->Text().data() + line->Text().size());
+  }
+}
+
+// A shell of its own on the fixture's drive, for running one script two ways.
+struct SecondShell {
+  explicit SecondShell(const std::filesystem::path& folder) { pc.dos.MapDrive('C', folder); }
+  Pc pc;
+  Shell shell{pc};
+};
+
+// Where two dumps first differ, with some text around it.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const size_t from = at < 60 ? 0 : at - 60;
+  return "at " + std::to_string(at) + ": ..." + a.substr(from, 120) + "\n vs ..." +
+         b.substr(from, 120);
+}
+
+class PreparedRuns : public ScriptFixture {
+ protected:
+  // Runs `lines` from a file in two fresh shells: one as the launcher prepared it, one where
+  // every statement's line is prepared afresh just before it runs. Both must end in the same
+  // tables and on the same text screen.
+  void ExpectSameRun(const std::vector<std::string>& lines, int steps) {
+    const std::string path = WriteScript("RUN.BAS", lines);
+    SecondShell loaded(folder_);
+    SecondShell fresh(folder_);
+    LaunchFile(loaded.shell, path);
+    LaunchFile(fresh.shell, path);
+    for (int i = 0; i < steps; ++i) {
+      StepScript(loaded.shell);
+      const int s = fresh.shell.CurrentSlot;
+      if (s >= 1 && s < kScriptSlots) {
+        ScriptSlot& slot = fresh.shell.scripts[static_cast<size_t>(s)];
+        if (slot.programCounter >= 0 && slot.programCounter < kScriptLines) {
+          // Stale on purpose: the reader must notice and read the text again.
+          slot.prepared[static_cast<size_t>(slot.programCounter)].Prepare("stale");
+        }
+      }
+      StepScript(fresh.shell);
+    }
+    const std::string a = StateJson(loaded.shell, loaded.pc);
+    const std::string b = StateJson(fresh.shell, fresh.pc);
+    EXPECT_TRUE(a == b) << FirstDifference(a, b);
+    for (int row = 1; row <= loaded.pc.vga.TextRows(); ++row) {
+      EXPECT_EQ(loaded.pc.vga.TextRow(row), fresh.pc.vga.TextRow(row)) << "row " << row;
+    }
+  }
+};
+
+TEST_F(PreparedRuns, ScriptsEndAsWhenEveryLineIsReadAfresh) {
+  const std::vector<std::vector<std::string>> scripts{
+      {"rem Velm_file", "dim i%", "dim n%", "dim s$", "top", "let i% inc 1", "let n% = i% + 3",
+       "if i% > 20", "let i% = 0", "end_if", "if n% = 5 then", "let s$ = \"five\"", "end_if",
+       "let n% = n% - i%", "goto top"},
+      // Rounding, wrapping and the forms that read numbers.
+      {"rem Velm_file", "dim a%", "dim b%", "let a% = 2.5", "let b% = a% + 1.5", "let a% = 32767",
+       "let b% = 1", "let a% = a% + b%", "let b% = &HFFFF - 0.5", "let b% inc 2.5",
+       "let b% dec -7.5", "let a% = 12abc", "let a% = 1e9", "end"},
+      // Messages every pass, a label searched above and below, strings and lengths.
+      {"rem Velm_file", "dim s$", "let s$ = \"a, b\"", "dim l%", "let l% = len s$", "goto down",
+       "up", "let z% = 1", "down", "if s$ = \"a, b\"", "goto up", "end_if", "goto nowhere"},
+      // Random numbers, seeded alike by both loads.
+      {"rem Velm_file", "dim r%", "again", "let r% = rnd 10", "if r% < 11", "goto again", "end_if"},
+  };
+  for (const std::vector<std::string>& script : scripts) {
+    SCOPED_TRACE(script[1] + " " + script[3]);
+    ExpectSameRun(script, 200);
+  }
+}
+
+struct Rewrite {
+  std::string name;
+  std::string loaded;    // line 2 as the file has it
+  std::string written;   // what is put into the slot after the load
+  int16_t expected = 0;  // a% after the line ran
+};
+
+class RewrittenLine : public ScriptFixture, public ::testing::WithParamInterface<Rewrite> {};
+
+TEST_P(RewrittenLine, RunsAsItsNewText) {
+  const Rewrite& c = GetParam();
+  LaunchFile(shell_, WriteScript("A.BAS", {"rem Velm_file", "dim a%", c.loaded}));
+  Slot(1).lines[2] = c.written;
+  Steps(3);
+  EXPECT_EQ(IntVar(1, "a%"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, RewrittenLine,
+    ::testing::Values(Rewrite{"SameLengthSameBuffer", "let a% = 1", "let a% = 2", 2},
+                      Rewrite{"Longer", "let a% = 1", "let a% = 1 + 1", 2},
+                      Rewrite{"OtherForm", "let a% = 1", "let a% inc 7", 7},
+                      Rewrite{"NoStatement", "let a% = 1", "rem", 0},
+                      Rewrite{"CommentBecomesStatement", "rem", "let a% = 3.5", 4},
+                      // The number saturates before the operand is taken away.
+                      Rewrite{"Saturated", "let a% = 1", "let a% = 1234567890123456789 - 1",
+                              32766}),
+    [](const ::testing::TestParamInfo<Rewrite>& caseInfo) { return caseInfo.param.name; });
+
+TEST_F(ScriptFixture, ALaterLoadIntoTheSlotReplacesItsLines) {
+  // Same lengths line for line, so only the preparation could tell them apart.
+  LaunchFile(shell_, WriteScript("A.BAS", {"rem Velm_file a", "dim a%", "let a% = 1", "end"}));
+  Steps(4);
+  ASSERT_EQ(Slot(1).lineCount, 0);
+  LaunchFile(shell_, WriteScript("B.BAS", {"rem Velm_file b", "dim a%", "let a% = 2", "end"}));
+  Steps(3);
+  EXPECT_EQ(IntVar(1, "a%"), 2);
+}
+
+}  // namespace
+}  // namespace velm::testing
