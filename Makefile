@@ -1,4 +1,5 @@
-# velm: `make run` builds and starts the desktop, `make test` builds and runs every test.
+# velm: `make run` builds velm alone and starts the desktop; `make test` builds everything else
+# too and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -6,19 +7,28 @@ ROOT ?= root
 WEB_BUILD ?= build-web
 # Debian's emscripten finds its optimizer's acorn here.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
+# The build's own make runs stay quiet about the folders they enter.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test bench asan fuzz format pictures clean web web-test web-bench
+.PHONY: all deps configure build run test bench asan fuzz format pictures clean web web-test web-bench
 
 all: build
 
 deps:
 	@bash tools/install-deps.sh
 
-build: deps
+configure:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build:
+	@bash tools/install-deps.sh run test
+	@$(MAKE) configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run:
+	@bash tools/install-deps.sh run
+	@$(MAKE) configure
+	@cmake --build $(BUILD) -j $(JOBS) --target velm
 	@mkdir -p $(ROOT)/tmp
 	./$(BUILD)/velm --root $(ROOT)
 
@@ -29,7 +39,8 @@ test: build
 	else echo "velm: emscripten, chromium or npm missing: the browser tests are skipped (make deps installs them)"; fi
 
 # The browser build: a folder of static files (page, script, WebAssembly) in $(WEB_BUILD)/site.
-web: deps
+web:
+	@bash tools/install-deps.sh web
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 

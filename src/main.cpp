@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos_emulator.h"
 #include "host/exec_command.h"
 #include "host/velm_run.h"
 #ifdef VELM_HAVE_SDL
@@ -40,7 +41,7 @@ int RunVelm(const std::vector<std::string>& args, const std::string& argv0) {
   }
   velm::MakeTempFolder(root);
   if (!options.exec.empty())
-    return velm::ExecCommand(root.string(), options.exec, std::cout, options.dosEmulator);
+    return velm::ExecCommand(root.string(), options.exec, std::cout, velm::DosEmulatorFor(options));
   if (options.headless) return velm::RunHeadless(options, root);
 #ifdef VELM_HAVE_SDL
   return velm::RunWindowed(options, root);

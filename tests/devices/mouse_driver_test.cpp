@@ -7,6 +7,7 @@
 
 #include "platform/devices/clock.h"
 #include "platform/display/vga.h"
+#include "support/case_name.h"
 
 namespace velm {
 namespace {
@@ -29,7 +30,7 @@ Clock StillClock() {
   return Clock::Virtual(12.0 * 3600.0, CalendarDate{});
 }
 
-class MouseDriverTest : public testing::Test {
+class MouseDriverTest : public ::testing::Test {
  protected:
   MouseDriverTest() : mouse_(vga_, clock_) { vga_.SetScreenMode(12); }
   Clock clock_ = StillClock();
@@ -64,7 +65,7 @@ struct CentreCase {
   int y;
 };
 
-class MouseCentreTest : public testing::TestWithParam<CentreCase> {};
+class MouseCentreTest : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(MouseCentreTest, ResetCentresInTheMode) {
   Vga vga;
@@ -77,8 +78,11 @@ TEST_P(MouseCentreTest, ResetCentresInTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MouseCentreTest,
-                         testing::Values(CentreCase{12, 320, 240}, CentreCase{13, 320, 100},
-                                         CentreCase{0, 320, 96}));
+                         ::testing::Values(CentreCase{12, 320, 240}, CentreCase{13, 320, 100},
+                                           CentreCase{0, 320, 96}),
+                         [](const auto& testCase) {
+                           return "Mode" + std::to_string(testCase.param.mode);
+                         });
 
 // Show and hide sequences and what follows: 's' show, 'h' hide.
 struct CounterCase {
@@ -86,7 +90,8 @@ struct CounterCase {
   int counter;
 };
 
-class MouseCounterTest : public MouseDriverTest, public testing::WithParamInterface<CounterCase> {};
+class MouseCounterTest : public MouseDriverTest,
+                         public ::testing::WithParamInterface<CounterCase> {};
 
 TEST_P(MouseCounterTest, HidesAndShowsNest) {
   mouse_.Reset();
@@ -98,14 +103,16 @@ TEST_P(MouseCounterTest, HidesAndShowsNest) {
   EXPECT_EQ(mouse_.Visible(), GetParam().counter == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, MouseCounterTest,
-                         testing::Values(CounterCase{"", -1}, CounterCase{"s", 0},
-                                         CounterCase{"ss", 0},  // never above 0
-                                         CounterCase{"ssh", -1}, CounterCase{"shh", -2},
-                                         CounterCase{"shhs", -1}, CounterCase{"shhss", 0},
-                                         CounterCase{"h", -2}, CounterCase{"hs", -1},
-                                         CounterCase{"hss", 0}, CounterCase{"shshs", 0},
-                                         CounterCase{"shhhsss", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, MouseCounterTest,
+    ::testing::Values(CounterCase{"", -1}, CounterCase{"s", 0},
+                      CounterCase{"ss", 0},  // never above 0
+                      CounterCase{"ssh", -1}, CounterCase{"shh", -2}, CounterCase{"shhs", -1},
+                      CounterCase{"shhss", 0}, CounterCase{"h", -2}, CounterCase{"hs", -1},
+                      CounterCase{"hss", 0}, CounterCase{"shshs", 0}, CounterCase{"shhhsss", 0}),
+    [](const auto& testCase) {
+      return std::string("Calls_") + ::velm::testing::CaseName(testCase.param.calls);
+    });
 
 TEST_F(MouseDriverTest, WithoutADriverNothingShows) {
   mouse_.SetInstalled(false);
@@ -125,7 +132,7 @@ struct RangeCase {
   int outX, outY;
 };
 
-class MouseRangeTest : public testing::TestWithParam<RangeCase> {};
+class MouseRangeTest : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(MouseRangeTest, StatusStaysInTheModesRange) {
   const RangeCase& c = GetParam();
@@ -141,13 +148,18 @@ TEST_P(MouseRangeTest, StatusStaysInTheModesRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, MouseRangeTest,
-    testing::Values(RangeCase{12, 0, 0, 0, 0}, RangeCase{12, 639, 479, 639, 479},
-                    RangeCase{12, 1000, 1000, 639, 479}, RangeCase{12, -5, -7, 0, 0},
-                    RangeCase{12, 321, 123, 321, 123}, RangeCase{13, 1000, 1000, 638, 199},
-                    RangeCase{13, 321, 150, 320, 150}, RangeCase{13, 639, 199, 638, 199},
-                    RangeCase{13, -1, -1, 0, 0}, RangeCase{0, 1000, 1000, 632, 192},
-                    RangeCase{0, 13, 13, 8, 8}, RangeCase{0, 639, 199, 632, 192},
-                    RangeCase{0, -3, 7, 0, 0}));
+    ::testing::Values(RangeCase{12, 0, 0, 0, 0}, RangeCase{12, 639, 479, 639, 479},
+                      RangeCase{12, 1000, 1000, 639, 479}, RangeCase{12, -5, -7, 0, 0},
+                      RangeCase{12, 321, 123, 321, 123}, RangeCase{13, 1000, 1000, 638, 199},
+                      RangeCase{13, 321, 150, 320, 150}, RangeCase{13, 639, 199, 638, 199},
+                      RangeCase{13, -1, -1, 0, 0}, RangeCase{0, 1000, 1000, 632, 192},
+                      RangeCase{0, 13, 13, 8, 8}, RangeCase{0, 639, 199, 632, 192},
+                      RangeCase{0, -3, 7, 0, 0}),
+    [](const auto& testCase) {
+      return "Mode" + std::to_string(testCase.param.mode) + "_" +
+             ::velm::testing::CaseNumber(testCase.param.inX) + "_" +
+             ::velm::testing::CaseNumber(testCase.param.inY);
+    });
 
 struct PixelCase {
   int mode;
@@ -155,7 +167,7 @@ struct PixelCase {
   int x, y;
 };
 
-class MousePixelTest : public testing::TestWithParam<PixelCase> {};
+class MousePixelTest : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(MousePixelTest, ScreenPixelsBecomeDriverUnits) {
   const PixelCase& c = GetParam();
@@ -171,12 +183,17 @@ TEST_P(MousePixelTest, ScreenPixelsBecomeDriverUnits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, MousePixelTest,
-    testing::Values(PixelCase{12, 100, 50, 100, 50}, PixelCase{12, 700, 500, 639, 479},
-                    PixelCase{13, 100, 50, 200, 50}, PixelCase{13, 319, 199, 638, 199},
-                    PixelCase{13, 400, 300, 638, 199},
-                    PixelCase{0, 100, 50, 96, 24},  // column 12, row 3 of a 640 x 400 frame
-                    PixelCase{0, 639, 399, 632, 192}, PixelCase{0, -20, -20, 0, 0},
-                    PixelCase{12, -2000000000, 2000000000, 0, 479}));
+    ::testing::Values(PixelCase{12, 100, 50, 100, 50}, PixelCase{12, 700, 500, 639, 479},
+                      PixelCase{13, 100, 50, 200, 50}, PixelCase{13, 319, 199, 638, 199},
+                      PixelCase{13, 400, 300, 638, 199},
+                      PixelCase{0, 100, 50, 96, 24},  // column 12, row 3 of a 640 x 400 frame
+                      PixelCase{0, 639, 399, 632, 192}, PixelCase{0, -20, -20, 0, 0},
+                      PixelCase{12, -2000000000, 2000000000, 0, 479}),
+    [](const auto& testCase) {
+      return "Mode" + std::to_string(testCase.param.mode) + "_" +
+             ::velm::testing::CaseNumber(testCase.param.px) + "_" +
+             ::velm::testing::CaseNumber(testCase.param.py);
+    });
 
 TEST_F(MouseDriverTest, ButtonsAreReported) {
   mouse_.Reset();
@@ -340,7 +357,7 @@ struct PressCase {
   std::vector<PressStep> steps;
 };
 
-class MouseShortPressTest : public testing::TestWithParam<PressCase> {};
+class MouseShortPressTest : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(MouseShortPressTest, EveryPressIsReportedForTheShortestTime) {
   Vga vga;
@@ -363,7 +380,7 @@ constexpr double kPast = kHold + 1e-6;
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, MouseShortPressTest,
-    testing::Values(
+    ::testing::Values(
         // A tap whose release comes with its press: down until the shortest time is up.
         PressCase{"TapInOnePoll", {{0, 1, 1}, {0, 0, 1}, {kHold - 0.001, -1, 1}, {0.001, -1, 0}}},
         PressCase{"RightTap", {{0, 2, 2}, {0, 0, 2}, {kPast, -1, 0}}},
@@ -379,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A tap of the left button while the right one is held down.
         PressCase{"TapBesideAHeldButton",
                   {{0, 2, 2}, {0.2, 3, 3}, {0, 2, 3}, {kPast, -1, 2}, {0, 0, 0}}}),
-    [](const testing::TestParamInfo<PressCase>& c) { return std::string(c.param.name); });
+    [](const ::testing::TestParamInfo<PressCase>& c) { return std::string(c.param.name); });
 
 TEST(MouseResetTest, ResetForgetsAHeldRelease) {
   Vga vga;

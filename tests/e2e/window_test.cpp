@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "host/replay.h"
+#ifdef VELM_HAVE_SDL
+#include "host/sdl/renderer_choice.h"
+#endif
 #include "support/child_process.h"
 #include "support/fixture_drive.h"
 #include "support/png_reader.h"
@@ -235,6 +238,54 @@ TEST_F(WindowTest, ClosedWindowAndItsRecordingPlayedHeadlessEndOnTheSameScreen) 
     }
   }
   EXPECT_EQ(differing, 0) << "the replay ended on another screen";
+}
+
+// A sound device that cannot be opened: one line says velm goes on without sound, and what
+// the sound libraries print while they look stays off the terminal.
+TEST_F(WindowTest, WithoutASoundDeviceOneLineSaysVelmRunsSilent) {
+  ChildProcess velm(
+      {"/usr/bin/env", "SDL_AUDIODRIVER=alsa", "AUDIODEV=velm-no-such-device", VELM_BINARY,
+       "--root", drive_.Root().string(), "--audio", "sdl", "--scale", "1"},
+      Display(), (out_ / "velm.log").string());
+  ASSERT_TRUE(velm.Started());
+  const std::string window = FindWindow(velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  velm.Signal(SIGTERM);
+  const std::optional<int> status = velm.Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  // Besides that line only the text screen the program leaves ("initialization....").
+  const std::string log = Log();
+  std::istringstream lines(log);
+  std::vector<std::string> others;
+  int soundLines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("velm: no sound device (") && line.ends_with("); velm runs silent")) {
+      ++soundLines;
+    } else if (line != "initialization....") {
+      others.push_back(line);
+    }
+  }
+  EXPECT_EQ(soundLines, 1) << log;
+  EXPECT_TRUE(others.empty()) << log;
+}
+
+// On a host without a GPU SDL's accelerated renderer would only rasterise in software, with a
+// GL driver of some 100 MB and a thread a core: the window uses SDL's software renderer and
+// loads no GL driver.
+TEST_F(WindowTest, WithoutAGpuTheWindowLoadsNoGlDriver) {
+#ifdef VELM_HAVE_SDL
+  if (HostHasGpu()) GTEST_SKIP() << "this host has a GPU";
+#endif
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1"});
+  ASSERT_TRUE(velm->Started());
+  ASSERT_FALSE(FindWindow(*velm).empty()) << "no window appeared\n" << Log();
+  Sleep(0.5);  // the first frames are shown
+  const std::string maps = ReadText("/proc/" + std::to_string(velm->Pid()) + "/maps");
+  velm->Stop();
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps.find("_dri.so"), std::string::npos);
+  EXPECT_EQ(maps.find("libGLX_mesa"), std::string::npos);
 }
 
 TEST_F(WindowTest, TraceOfAWindowRunOnTheRealClock) {

@@ -113,7 +113,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
     if (sdlSink->Open(error)) {
       pc.speaker.SetSink(sdlSink.get());
     } else {
-      std::cerr << "velm: no sound (" << error << ")\n";
+      std::cerr << "velm: no sound device (" << error << "); velm runs silent\n";
       sdlSink.reset();
     }
   } else if (wavAudio) {
