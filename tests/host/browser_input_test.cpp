@@ -1,9 +1,10 @@
 // The web page's keys: browser key names to the BIOS keys the window types for the same keys.
+#include "host/browser_input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/browser_input.h"
 #include "platform/devices/keyboard.h"
 
 namespace velm {

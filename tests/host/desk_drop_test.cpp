@@ -1,9 +1,9 @@
 // Files dropped onto the web page for the desk folder: which names and sizes it takes.
+#include "host/desk_drop.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "host/desk_drop.h"
 
 namespace velm {
 namespace {

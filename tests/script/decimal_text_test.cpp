@@ -1,22 +1,36 @@
 // Reading doubles without the floating-point from_chars (the browser build's library): the
 // strtod path must read every text as from_chars does, or scripts would compute differently in
 // the page.
+#include "platform/decimal_text.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <string>
 
-#include "platform/decimal_text.h"
-
 namespace velm {
 namespace {
 
 TEST(DecimalText, TheStrtodPathReadsAsFromCharsDoes) {
-  for (const std::string text :
-       {"0", "1", "-1", "12.5", ".5", "5.", "-.25", "1e3", "1E-3", "2.5e+2", "1e", "1e+", "3x",
-        "1.5.2", "007", "1e400", "-1e400", "1e-400", "4.9e-324", "2.2250738585072014e-308",
-        "0.1", "123456789012345678901234567890", "+1", " 1", "-", ".", "", "x", "0x10", "0x1p3",
-        "-+1", "inf", "-inf", "infinity", "nan", "1,5", "1 2", "9007199254740993"}) {
+  for (const std::string text : {"0",        "1",
+                                 "-1",       "12.5",
+                                 ".5",       "5.",
+                                 "-.25",     "1e3",
+                                 "1E-3",     "2.5e+2",
+                                 "1e",       "1e+",
+                                 "3x",       "1.5.2",
+                                 "007",      "1e400",
+                                 "-1e400",   "1e-400",
+                                 "4.9e-324", "2.2250738585072014e-308",
+                                 "0.1",      "123456789012345678901234567890",
+                                 "+1",       " 1",
+                                 "-",        ".",
+                                 "",         "x",
+                                 "0x10",     "0x1p3",
+                                 "-+1",      "inf",
+                                 "-inf",     "infinity",
+                                 "nan",      "1,5",
+                                 "1 2",      "9007199254740993"}) {
     double fast = -7.0;
     double slow = -7.0;
     const char* first = text.data();
