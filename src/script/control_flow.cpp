@@ -68,9 +68,8 @@ BlockWord BlockWordOfLine(const ScriptSlot& slot, int i) {
   return prepared.IsOf(line) ? prepared.Block() : BlockWordOf(TokenView(line, 1));
 }
 
-}  // namespace
-
-int MatchingEndIf(const ScriptSlot& slot, int from) {
+// MatchingEndIf and FindLabelLine, inline for the statements, which run them on every jump.
+[[gnu::always_inline]] inline int EndIfOf(const ScriptSlot& slot, int from) {
   const int last = SearchEnd(slot);
   int depth = 0;
   for (int i = std::max(from, 0) + 1; i <= last; ++i) {
@@ -85,7 +84,8 @@ int MatchingEndIf(const ScriptSlot& slot, int from) {
   return 0;
 }
 
-int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
+[[gnu::always_inline]] inline int LabelLineOf(const ScriptSlot& slot, int from,
+                                              std::string_view label) {
   // The topmost label above wins; line 0 and the goto line itself are never targets.
   const int above = std::min(from, kScriptLines);
   for (int i = 1; i < above; ++i) {
@@ -98,16 +98,26 @@ int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
   return 0;
 }
 
+}  // namespace
+
+int MatchingEndIf(const ScriptSlot& slot, int from) {
+  return EndIfOf(slot, from);
+}
+
+int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
+  return LabelLineOf(slot, from, label);
+}
+
 void IfStatement(Statement& st) {
   const Condition condition = ConditionOf(st);
   if (condition != Condition::Fails) return;
   // Without a matching "end_if" the program counter stays and the lines after the "if" run.
-  const int endIf = MatchingEndIf(st.slot, st.slot.programCounter);
+  const int endIf = EndIfOf(st.slot, st.slot.programCounter);
   if (endIf != 0) st.slot.programCounter = static_cast<int16_t>(endIf);
 }
 
 void GotoStatement(Statement& st) {
-  const int target = FindLabelLine(st.slot, st.slot.programCounter, st.Token(2));
+  const int target = LabelLineOf(st.slot, st.slot.programCounter, st.Token(2));
   if (target == 0) {
     ReportScriptError(st.shell, "LABEL NOT FOUND");
     return;
