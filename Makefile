@@ -1,26 +1,60 @@
-# velm: `make run` builds and starts the desktop, `make test` builds and runs every test.
+# velm: `make run` builds velm alone and starts the desktop; `make test` builds everything else
+# too and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ROOT ?= root
+WEB_BUILD ?= build-web
+# Debian's emscripten finds its optimizer's acorn here.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+# The build's own make runs stay quiet about the folders they enter.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test bench asan fuzz format pictures clean
+.PHONY: all deps configure build run test bench asan fuzz format pictures clean web web-test web-bench
 
 all: build
 
 deps:
 	@bash tools/install-deps.sh
 
-build: deps
+configure:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build:
+	@bash tools/install-deps.sh run test
+	@$(MAKE) configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run:
+	@bash tools/install-deps.sh run
+	@$(MAKE) configure
+	@cmake --build $(BUILD) -j $(JOBS) --target velm
 	@mkdir -p $(ROOT)/tmp
 	./$(BUILD)/velm --root $(ROOT)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@if command -v emcmake >/dev/null 2>&1 && [ -x /usr/bin/chromium ] && command -v npm >/dev/null 2>&1; then \
+	  $(MAKE) --no-print-directory web-test; \
+	else echo "velm: emscripten, chromium or npm missing: the browser tests are skipped (make deps installs them)"; fi
+
+# The browser build: a folder of static files (page, script, WebAssembly) in $(WEB_BUILD)/site.
+web:
+	@bash tools/install-deps.sh web
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-test: web build
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	node --test-reporter=spec tests/web/web_test.mjs --site $(WEB_BUILD)/site --velm $(BUILD)/velm --root root
+
+web-bench: web
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target velm_web_bench
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELM_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target script_bench
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	node tests/web/web_bench.mjs --site $(WEB_BUILD)/site \
+	  --bench $(WEB_BUILD)/bench/velm_web_bench.js --native build-bench/script_bench
 
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELM_BENCH=ON >/dev/null
@@ -46,4 +80,4 @@ format:
 	@find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-bench build-asan build-fuzz
+	rm -rf build build-bench build-asan build-fuzz $(WEB_BUILD)

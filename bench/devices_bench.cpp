@@ -2,6 +2,7 @@
 // save the new one and draw the arrow.
 #include <benchmark/benchmark.h>
 
+#include "platform/devices/clock.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/display/vga.h"
 
@@ -18,7 +19,8 @@ void MovePointer(benchmark::State& state, int mode) {
   Vga vga;
   vga.SetScreenMode(mode);
   PaintPattern(vga);
-  MouseDriver mouse(vga);
+  const Clock clock = Clock::Virtual(0.0, CalendarDate{});
+  MouseDriver mouse(vga, clock);
   mouse.Reset();
   mouse.Show();
   int step = 0;
@@ -42,7 +44,8 @@ void BM_PointerHideShow(benchmark::State& state) {
   Vga vga;
   vga.SetScreenMode(12);
   PaintPattern(vga);
-  MouseDriver mouse(vga);
+  const Clock clock = Clock::Virtual(0.0, CalendarDate{});
+  MouseDriver mouse(vga, clock);
   mouse.Reset();
   mouse.Show();
   for (auto _ : state) {

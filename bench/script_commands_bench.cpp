@@ -9,6 +9,7 @@
 #include "platform/pc.h"
 #include "script/statement_reader.h"
 #include "shell/shell.h"
+#include "step_script_loops.h"
 
 namespace velm {
 namespace {
@@ -32,14 +33,7 @@ struct Bench {
     shell.WindowCount = 1;
     shell.ActiveWindow = 1;
   }
-  void Load(const std::vector<std::string>& lines) {
-    ScriptSlot& slot = shell.scripts[1];
-    for (size_t i = 0; i < lines.size(); ++i) slot.lines[i] = lines[i];
-    slot.lineCount = static_cast<int16_t>(lines.size());
-    slot.programCounter = 0;
-    shell.CurrentSlot = 1;
-    shell.ScriptCount = 1;
-  }
+  void Load(const std::vector<std::string>& lines) { LoadStepScriptSlot(shell, lines); }
   // Steps until one measured statement ran: the label line and the "goto" run too but are not
   // counted.
   void StepMeasured() {

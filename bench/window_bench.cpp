@@ -1,6 +1,8 @@
 // The window front end's figures: presenting a 640x480 frame, the time from a host pointer event
-// to the frame that shows it, the CPU an idle desktop costs, and a 100,000-statement script run
-// in the window. Uses $DISPLAY, or an Xvfb of its own when there is none.
+// to the frame that shows it, the CPU and memory an idle desktop costs, and a 100,000-statement
+// script run in the window. The renderer argument: 0 the one velm chooses (SDL's software
+// renderer where the accelerated one would rasterise in software, as on Xvfb), 1 SDL's OpenGL
+// renderer. Uses $DISPLAY, or an Xvfb of its own when there is none.
 #ifdef VELM_HAVE_SDL
 
 #include <SDL.h>
@@ -98,6 +100,26 @@ class Video {
   bool ok_ = false;
 };
 
+// The renderer an SdlScreen made after this gets: 0 velm's choice, 1 OpenGL.
+void UseRenderer(int64_t renderer) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer == 1 ? "opengl" : "");
+}
+
+std::string RendererName(const SdlScreen& screen) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(SDL_GetRenderer(screen.Window()), &info);
+  return std::string("renderer ") + (info.name != nullptr ? info.name : "?");
+}
+
+// A field of /proc/PID/status in kB or as a count ("VmHWM", "Threads"); 0 when absent.
+double StatusField(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
+  }
+  return 0.0;
+}
+
 void PaintPattern(Vga& vga) {
   for (int y = 0; y < vga.Height(); ++y) {
     for (int x = 0; x < vga.Width(); ++x) vga.DrawPixel(x, y, (x / 8 + y / 8) % 16);
@@ -108,6 +130,7 @@ void PaintPattern(Vga& vga) {
 void BM_PresentFrame(benchmark::State& state) {
   Video video;
   if (!video.Ok()) return state.SkipWithError("no display");
+  UseRenderer(state.range(2));
   SdlScreen screen(static_cast<int>(state.range(0)), false);
   if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
   Pc pc;
@@ -120,13 +143,11 @@ void BM_PresentFrame(benchmark::State& state) {
     ++n;
     screen.Present(pc.vga);
   }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(SDL_GetRenderer(screen.Window()), &info);
-  state.SetLabel(std::string("renderer ") + info.name);
+  state.SetLabel(RendererName(screen));
 }
 BENCHMARK(BM_PresentFrame)
-    ->ArgsProduct({{1, 2}, {12, 13}})
-    ->ArgNames({"scale", "mode"})
+    ->ArgsProduct({{1, 2}, {12, 13}, {0, 1}})
+    ->ArgNames({"scale", "mode", "renderer"})
     ->Unit(benchmark::kMicrosecond);
 
 // Only the part of a present that is not the emulated VGA's: the frame is already rendered.
@@ -193,6 +214,7 @@ BENCHMARK(BM_VgaRender)->Unit(benchmark::kMicrosecond);
 void BM_PointerToPresentedFrame(benchmark::State& state) {
   Video video;
   if (!video.Ok()) return state.SkipWithError("no display");
+  UseRenderer(state.range(1));
   SdlScreen screen(1, false);
   if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
   PcOptions options;
@@ -236,12 +258,12 @@ void BM_PointerToPresentedFrame(benchmark::State& state) {
   pc.host = nullptr;
   state.counters["worst_ms"] = worst * 1000.0;
   state.counters["refresh_ms"] = screen.RefreshSeconds() * 1000.0;
+  state.SetLabel(RendererName(screen));
 }
-// The argument: milliseconds of idling before the move (0: right after the previous frame).
+// The first argument: milliseconds of idling before the move (0: right after the previous frame).
 BENCHMARK(BM_PointerToPresentedFrame)
-    ->Arg(0)
-    ->Arg(40)
-    ->ArgName("idle_ms")
+    ->ArgsProduct({{0, 40}, {0, 1}})
+    ->ArgNames({"idle_ms", "renderer"})
     ->UseManualTime()
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
@@ -264,7 +286,7 @@ fs::path IdleRoot(testing::FixtureDrive& drive) {
 }
 
 // velm in its window, idle on the desktop: CPU over 10 s after the start-up, of velm and of
-// the X server it draws on.
+// the X server it draws on, and velm's peak memory (resident) and threads.
 void BM_IdleDesktopCpu(benchmark::State& state) {
   BenchDisplay display;
   if (!display.Ok()) return state.SkipWithError("no display");
@@ -272,9 +294,11 @@ void BM_IdleDesktopCpu(benchmark::State& state) {
   const fs::path root = IdleRoot(drive);
   const std::string log = (drive.Root() / "velm.log").string();
   for (auto _ : state) {
-    testing::ChildProcess child(
-        {VelmBinary().string(), "--root", root.string(), "--audio", "none", "--scale", "1"}, "",
-        log);
+    std::vector<std::string> argv = {
+        VelmBinary().string(), "--root", root.string(), "--audio", "none", "--scale", "1"};
+    if (state.range(0) == 1)
+      argv.insert(argv.begin(), {"/usr/bin/env", "SDL_RENDER_DRIVER=opengl"});
+    testing::ChildProcess child(argv, "", log);
     const pid_t velm = child.Pid();
     if (!child.Started()) return state.SkipWithError("cannot start velm");
     std::this_thread::sleep_for(std::chrono::seconds(14));  // the start-up with its waits
@@ -287,6 +311,8 @@ void BM_IdleDesktopCpu(benchmark::State& state) {
     const double velmCpu = CpuSeconds(velm) - velmBefore;
     const double serverCpu =
         display.Server() > 0 ? CpuSeconds(display.Server()) - serverBefore : 0.0;
+    state.counters["velm_peak_mb"] = StatusField(velm, "VmHWM") / 1024.0;
+    state.counters["velm_threads"] = StatusField(velm, "Threads");
     child.Stop();
     state.SetIterationTime(wall);
     state.counters["velm_cpu_percent"] = 100.0 * velmCpu / wall;
@@ -296,7 +322,13 @@ void BM_IdleDesktopCpu(benchmark::State& state) {
                        : "fixture drive");
   }
 }
-BENCHMARK(BM_IdleDesktopCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleDesktopCpu)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("renderer")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // 100,000 statements of one script, a pass each, in the window with nothing holding it back.
 void BM_Script100kStatementsInWindow(benchmark::State& state) {

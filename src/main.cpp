@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "host/dos_emulator.h"
 #include "host/exec_command.h"
 #include "host/velm_run.h"
 #ifdef VELM_HAVE_SDL
 #include "host/sdl/sdl_run.h"
+#elif defined(__EMSCRIPTEN__)
+#include "host/web/web_run.h"
 #endif
 
 namespace {
@@ -38,10 +41,12 @@ int RunVelm(const std::vector<std::string>& args, const std::string& argv0) {
   }
   velm::MakeTempFolder(root);
   if (!options.exec.empty())
-    return velm::ExecCommand(root.string(), options.exec, std::cout, options.dosEmulator);
+    return velm::ExecCommand(root.string(), options.exec, std::cout, velm::DosEmulatorFor(options));
   if (options.headless) return velm::RunHeadless(options, root);
 #ifdef VELM_HAVE_SDL
   return velm::RunWindowed(options, root);
+#elif defined(__EMSCRIPTEN__)
+  return velm::RunInPage(options, root);
 #else
   return Fail("this velm was built without SDL2, so it has no window; use --headless", 1);
 #endif

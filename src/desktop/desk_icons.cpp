@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "desktop/font_text.h"
+#include "desktop/icon_layout.h"
 #include "desktop/picture_reader.h"
 #include "shell/directory_path.h"
 #include "shell/mouse_access.h"
@@ -12,9 +13,6 @@ namespace velm {
 
 namespace {
 
-constexpr int16_t kColumnBreak = 400;
-constexpr int16_t kColumnStep = 120;
-constexpr int16_t kRowStep = 60;
 constexpr int16_t kLabelOffset = 33;
 constexpr int16_t kLabelShift = 16;
 constexpr int kOtherPictureLine = 5;
@@ -39,9 +37,9 @@ void DrawDeskIcon(Shell& shell, int k) {
   if (k < 0 || k >= kDeskEntries) return;
   MouseHide(shell);
   std::string picture = CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[kOtherPictureLine];
-  if (shell.iconY > kColumnBreak) {
-    shell.iconY = 0;
-    shell.iconX = static_cast<int16_t>(shell.iconX + kColumnStep);
+  if (shell.iconY > kIconColumnBreak) {
+    shell.iconY = kIconFirstY;
+    shell.iconX = static_cast<int16_t>(shell.iconX + kIconColumnStep);
   }
   const std::string& entry = shell.DeskEntries[static_cast<size_t>(k)];
   const std::string_view extension = Field(entry, 8, 4);
@@ -55,7 +53,7 @@ void DrawDeskIcon(Shell& shell, int k) {
   const int16_t ly = static_cast<int16_t>(shell.iconY + kLabelOffset);
   shell.pc.vga.FillBox(lx + 6, ly, lx + 6 + 8 * n, ly + 7, 0);
   DrawFontText(shell, lx, ly, label, 15, 0);
-  shell.iconY = static_cast<int16_t>(shell.iconY + kRowStep);
+  shell.iconY = static_cast<int16_t>(shell.iconY + kIconRowStep);
   MouseShow(shell);
 }
 

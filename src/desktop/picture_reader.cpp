@@ -13,13 +13,12 @@ namespace velm {
 
 namespace {
 
-constexpr int kPictureFile = 255;
+constexpr int kPictureFile = Dos::kByteFile;
 constexpr uint16_t kBitmapSignature = 19778;  // "BM"
 constexpr int64_t kDataOffsetField = 10;
 constexpr int64_t kInfoHeaderOffset = 14;
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr size_t kIconEntryBytes = 16;
-constexpr int64_t kIconDirectoryStart = 6;
 constexpr uint16_t kDacWriteIndex = 0x3C8;
 constexpr uint16_t kDacData = 0x3C9;
 
@@ -177,8 +176,7 @@ void DeleteEmptyPicture(Shell& shell, std::string_view path) {
 void DrawPictureFile(Shell& shell, int16_t x, int16_t y, std::string_view path) {
   MouseHidden hidden(shell);
   Dos& dos = shell.pc.dos;
-  dos.Close(kPictureFile);
-  dos.OpenBinary(kPictureFile, path);
+  dos.OpenByteFile(path);
   const int64_t length = dos.Length(kPictureFile);
   if (length == 0) {
     dos.Close(kPictureFile);

@@ -1,9 +1,8 @@
-// Screenshots as PNG (libpng's simplified writer) and raw dumps of video memory as PGM.
+// Screenshots as PNG (libpng's simplified writer).
 #include "host/png_writer.h"
 
 #include <png.h>
 
-#include <fstream>
 #include <vector>
 
 namespace velm {
@@ -30,30 +29,6 @@ bool WritePng(const std::string& path, const RgbFrame& frame, std::string& error
   if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
     error = "cannot write " + path + ": " + image.message;
     png_image_free(&image);
-    return false;
-  }
-  return true;
-}
-
-// Graphics modes: one colour number per pixel. Text mode: the character codes of the 80 x 25
-// cells.
-bool WritePgm(const std::string& path, const Vga& vga, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (vga.Mode() == 0) {
-    for (int row = 1; row <= vga.TextRows(); ++row) {
-      const std::string text = vga.TextRow(row);
-      bytes.insert(bytes.end(), text.begin(), text.end());
-    }
-  } else {
-    bytes = vga.Pixels();
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << "P5\n" << vga.Width() << ' ' << vga.Height() << "\n255\n";
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) {
-    error = "cannot write " + path;
     return false;
   }
   return true;

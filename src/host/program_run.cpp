@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "host/dos_emulator.h"
 #include "host/png_writer.h"
 #include "host/velm_run.h"
 #include "host/wav_sink.h"
@@ -40,7 +41,7 @@ PcOptions MakePcOptions(const RunOptions& options, bool virtualClock) {
   pc.virtualClock = virtualClock;
   pc.startSeconds = options.startTime;
   pc.mouseInstalled = !options.noMouse;
-  pc.dosEmulator = options.dosEmulator;
+  pc.dosEmulator = DosEmulatorFor(options);
   if (options.startDate.size() == 10) {
     pc.date.month = std::stoi(options.startDate.substr(0, 2));
     pc.date.day = std::stoi(options.startDate.substr(3, 2));
@@ -51,6 +52,16 @@ PcOptions MakePcOptions(const RunOptions& options, bool virtualClock) {
 
 void MountRoot(Pc& pc, const std::filesystem::path& root) {
   pc.dos.MapDrive('C', root);
+}
+
+bool MountRootOrSayWhy(Pc& pc, const std::filesystem::path& root) {
+  try {
+    MountRoot(pc, root);
+    return true;
+  } catch (const DosError& error) {
+    std::cerr << "velm: cannot use " << root.string() << " as drive C: (" << error.what() << ")\n";
+    return false;
+  }
 }
 
 int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int status) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/decimal_text.h"
 #include "platform/devices/keyboard.h"
 
 namespace velm {
@@ -59,7 +60,7 @@ std::vector<std::string> Words(std::string_view line) {
 std::optional<double> ParseNumber(const std::string& text) {
   double value = 0.0;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  auto [ptr, ec] = ReadDouble(text.data(), end, value);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

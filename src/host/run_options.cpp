@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <type_traits>
+
+#include "platform/decimal_text.h"
 
 namespace velm {
 
@@ -13,8 +16,13 @@ namespace {
 template <typename Number>
 bool ParseNumber(const std::string& text, Number& value) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  std::from_chars_result result{};
+  if constexpr (std::is_floating_point_v<Number>) {
+    result = ReadDouble(text.data(), end, value);
+  } else {
+    result = std::from_chars(text.data(), end, value);
+  }
+  return result.ec == std::errc() && result.ptr == end;
 }
 
 bool ValidDate(const std::string& text) {
@@ -68,7 +76,13 @@ std::string UsageText() {
          "  --no-mouse            a PC without a mouse driver\n"
          "  --timeout SECONDS     headless: stop after this many virtual seconds (default 3600)\n"
          "  --exec LINE           run one command line on the drives and print its output\n"
-         "  --dos-emulator CMD    host command that runs DOS programs\n"
+         "  --dos-emulator CMD    host command that runs DOS programs (.COM, .EXE): its words,\n"
+         "                        with {} standing for the program's host path (else added\n"
+         "                        at the end), then the program's arguments; \"\" for none.\n"
+         "                        Default: \"dosbox -exit {}\" when dosbox is on PATH (headless:\n"
+         "                        with SDL_VIDEODRIVER and SDL_AUDIODRIVER set to dummy).\n"
+         "                        DOSBox mounts the program's folder as its drive C:. What the\n"
+         "                        emulator prints goes to velm's standard error.\n"
          "  --check FILE...       check scripts without running them; exit status 0 when\n"
          "                        clean, 1 with findings (FILE:LINE: message), 2 when a\n"
          "                        file cannot be read\n"
@@ -137,6 +151,7 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
       }
     } else if (arg == "--dos-emulator") {
       if (!value(options.dosEmulator)) return std::nullopt;
+      options.dosEmulatorGiven = true;
     } else if (arg == "--scale") {
       if (!value(text)) return std::nullopt;
       if (!ParseNumber(text, options.scale) || options.scale < 1 || options.scale > 16) {

@@ -25,7 +25,8 @@ struct RunOptions {
   bool noMouse = false;
   double timeout = 3600.0;         // headless: virtual seconds before the run is stopped
   std::string exec;                // --exec LINE: one command-interpreter line, output to stdout
-  std::string dosEmulator;         // host command for DOS executables
+  std::string dosEmulator;         // host command for DOS executables, "{}" for the program
+  bool dosEmulatorGiven = false;   // --dos-emulator given (else dosbox from PATH, if any)
   std::vector<std::string> check;  // --check FILE...: scripts to check instead of a run
   std::string trace;               // --trace FILE: log every statement and event
   uint64_t traceLimit = 0;         // --trace-limit BYTES; 0 = the log's default

@@ -40,6 +40,8 @@ std::filesystem::path RootFolder(const RunOptions& options, const std::string& a
 void MakeTempFolder(const std::filesystem::path& root);
 // Maps C: to root (and makes it current).
 void MountRoot(Pc& pc, const std::filesystem::path& root);
+// MountRoot for a front end: false, and the reason on stderr, when root cannot be drive C:.
+bool MountRootOrSayWhy(Pc& pc, const std::filesystem::path& root);
 
 class WavSink;
 

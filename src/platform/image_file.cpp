@@ -2,6 +2,8 @@
 #include "platform/image_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/pc.h"
 #include "platform/program_end.h"
@@ -29,10 +31,18 @@ std::vector<uint8_t> EncodeImageFile(const ImageBuffer& image, size_t bytes) {
   PutWord(out, kSegment);
   PutWord(out, kOffset);
   PutWord(out, static_cast<uint16_t>(bytes));
-  for (size_t i = 0; i < bytes; ++i) {
-    const uint16_t word = i / 2 < image.size() ? image[i / 2] : 0;
-    out.push_back(static_cast<uint8_t>(i % 2 == 0 ? word & 0xFF : word >> 8));
+  // The buffer's bytes in one copy where the host keeps words low byte first, as the file does.
+  const size_t held = std::min(bytes, image.size() * 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto* from = reinterpret_cast<const uint8_t*>(image.data());
+    out.insert(out.end(), from, from + held);
+  } else {
+    for (size_t i = 0; i < held; ++i) {
+      const uint16_t word = image[i / 2];
+      out.push_back(static_cast<uint8_t>(i % 2 == 0 ? word & 0xFF : word >> 8));
+    }
   }
+  out.resize(kImageFileHeaderBytes + bytes, 0);  // bytes past the buffer are 0
   return out;
 }
 
@@ -41,6 +51,11 @@ bool DecodeImageFile(const std::vector<uint8_t>& file, ImageBuffer& image) {
   const size_t length = static_cast<size_t>(file[5] | (file[6] << 8));
   if (file.size() - kImageFileHeaderBytes < length) return false;
   const size_t count = std::min(length, image.size() * 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    // An empty buffer may have no storage at all: nothing to copy then.
+    if (count > 0) std::memcpy(image.data(), file.data() + kImageFileHeaderBytes, count);
+    return true;
+  }
   for (size_t i = 0; i < count; ++i) {
     const uint8_t byte = file[kImageFileHeaderBytes + i];
     uint16_t& word = image[i / 2];

@@ -28,7 +28,7 @@ constexpr double kRetraceSeconds = 0.0007;
 
 }  // namespace
 
-Pc::Pc(const PcOptions& opts) : options(opts), clock(MakeClock(opts)), mouse(vga) {
+Pc::Pc(const PcOptions& opts) : options(opts), clock(MakeClock(opts)), mouse(vga, clock) {
   mouse.SetInstalled(opts.mouseInstalled);
   console = MakeConsoleDevice(*this);
   dos.SetConsole(console.get());

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/decimal_text.h"
+
 namespace velm {
 
 namespace {
@@ -128,7 +130,7 @@ double NumberOfText(std::string_view text) {
   }
   // from_chars reads the same way in every locale; out of range it leaves value untouched.
   double value = HUGE_VAL;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  const auto [end, error] = ReadDouble(number.data(), number.data() + number.size(), value);
   (void)end;
   if (error == std::errc::result_out_of_range) {
     value = IsTooSmall(number) ? 0.0 : HUGE_VAL;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/icon_layout.h"
 #include "platform/pc.h"
 #include "script/prepared_line.h"
 
@@ -91,8 +92,8 @@ struct Shell {
   // Desktop.
   std::array<std::string, kDeskEntries> DeskEntries{};
   int16_t deskCount = 0;
-  int16_t iconX = 30;  // icon layout position
-  int16_t iconY = 0;
+  int16_t iconX = kIconFirstX;  // icon layout position
+  int16_t iconY = kIconFirstY;
 
   // Configuration and system variables.
   std::array<std::string, kConfigLines> ConfigLines{};

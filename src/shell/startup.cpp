@@ -2,6 +2,7 @@
 
 #include "desktop/desk_icons.h"
 #include "desktop/directory_listing.h"
+#include "desktop/icon_layout.h"
 #include "desktop/picture_reader.h"
 #include "platform/program_end.h"
 #include "script/launcher.h"
@@ -102,8 +103,8 @@ void StartShell(Shell& shell) {
     DrawPictureFile(shell, 0, 0, CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[4]);
   }
   ListDirectory(shell, CurrentDirPath(shell) + "\\desk", shell.DeskEntries, "*.*", shell.deskCount);
-  shell.iconX = 30;
-  shell.iconY = 0;
+  shell.iconX = kIconFirstX;
+  shell.iconY = kIconFirstY;
   for (int k = 1; k <= shell.deskCount; ++k) DrawDeskIcon(shell, k);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/icon_layout.h"
 #include "script/launcher.h"
 #include "script/statement_reader.h"
 #include "shell/directory_path.h"
@@ -22,13 +23,6 @@ namespace {
 constexpr float kPressWait = 0.3f;
 constexpr int16_t kLeft = 1;
 constexpr int16_t kRight = 2;
-
-// Icon layout: seven rows 60 pixels apart from y 0, columns at x 30, 150 and 270; only the
-// first three columns answer presses.
-constexpr int kIconRows = 7;
-constexpr int kIconRowStep = 60;
-constexpr int kIconSize = 30;
-constexpr int kIconColumns[] = {30, 150, 270};
 
 // A window's title bar reaches 25 pixels down from its top edge; the body lies below it.
 constexpr int kTitleDepth = 25;
@@ -53,12 +47,12 @@ int16_t SlotOfWindow(const Shell& shell, int n) {
 int IconHit(const Shell& shell, int x, int y) {
   const int entries = std::min<int>(shell.deskCount, kDeskEntries - 1);
   for (int r = 1; r <= kIconRows; ++r) {
-    const int top = (r - 1) * kIconRowStep;
-    if (!(top < y && y < top + kIconSize)) continue;
-    for (int c = 0; c < 3; ++c) {
-      const int left = kIconColumns[c];
+    const int top = kIconFirstY + (r - 1) * kIconRowStep;
+    if (!(top < y && y < top + kIconHitSize)) continue;
+    for (int c = 0; c < kIconHitColumns; ++c) {
+      const int left = kIconFirstX + c * kIconColumnStep;
       const int entry = r + c * kIconRows;
-      if (left < x && x < left + kIconSize && entry <= entries) return entry;
+      if (left < x && x < left + kIconHitSize && entry <= entries) return entry;
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "shell/directory_path.h"
 #include "shell/mouse_access.h"
@@ -12,7 +13,7 @@ namespace velm {
 
 namespace {
 
-constexpr int kByteFile = 255;
+constexpr int kByteFile = Dos::kByteFile;
 
 // Two columns by three rows; neighbours share column 319 and rows 199 and 398.
 struct Piece {
@@ -42,17 +43,25 @@ std::string FullScreenFile(Shell& shell) {
 // colour numbers (-1 for a pixel off the screen) into file 255 from its start.
 void WritePixels(Shell& shell, const std::string& path, int left, int top, int w, int h) {
   const Vga& vga = shell.pc.vga;
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1) * 2);
+  // What ReadPixel gives, read straight from video memory: the colour number, -1 off the screen.
+  const std::vector<uint8_t>& pixels = vga.Pixels();
+  const int screenW = vga.Mode() == 0 ? 0 : vga.Width();
+  const int screenH = vga.Mode() == 0 ? 0 : vga.Height();
+  std::string bytes(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1) * 2, '\0');
+  size_t at = 0;
   for (int px = left; px <= left + w; ++px) {
-    for (int py = top; py <= top + h; ++py) {
-      const auto c = static_cast<uint16_t>(static_cast<int16_t>(vga.ReadPixel(px, py)));
-      bytes.push_back(static_cast<char>(c & 0xFF));
-      bytes.push_back(static_cast<char>(c >> 8));
+    const bool column = px >= 0 && px < screenW;
+    for (int py = top; py <= top + h; ++py, at += 2) {
+      const bool on = column && py >= 0 && py < screenH;
+      const int c = on ? pixels[static_cast<size_t>(py) * static_cast<size_t>(screenW) +
+                                static_cast<size_t>(px)]
+                       : -1;
+      bytes[at] = static_cast<char>(c & 0xFF);
+      bytes[at + 1] = static_cast<char>((c >> 8) & 0xFF);
     }
   }
   Dos& dos = shell.pc.dos;
-  dos.OpenBinary(kByteFile, path);
+  dos.OpenByteFile(path);
   dos.WriteBytes(kByteFile, bytes);
   dos.Close(kByteFile);
 }
@@ -61,7 +70,7 @@ void WritePixels(Shell& shell, const std::string& path, int left, int top, int w
 // screen when it was read (-1) is not drawn: the screen keeps what it shows there.
 void DrawPixels(Shell& shell, const std::string& path, int left, int top, int w, int h) {
   Dos& dos = shell.pc.dos;
-  dos.OpenBinary(kByteFile, path);
+  dos.OpenByteFile(path);
   const std::string bytes =
       dos.ReadBytes(kByteFile, static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1) * 2);
   dos.Close(kByteFile);
@@ -118,6 +127,7 @@ void LeaveFullScreen(Shell& shell, int n) {
 
 void SaveScreen(Shell& shell) {
   Pc& pc = shell.pc;
+  const Dos::ListingScope listed(pc.dos);
   // The callers hide the pointer; hiding once more (hides nest) keeps it out of the pieces
   // whatever they did.
   MouseHide(shell);
@@ -136,6 +146,7 @@ void SaveScreen(Shell& shell) {
 void RestoreScreen(Shell& shell) {
   Pc& pc = shell.pc;
   pc.dos.CloseAll();
+  const Dos::ListingScope listed(pc.dos);
   MouseHide(shell);
   const size_t words = ImageBufferWords(pc.vga, kPieceWidth, kPieceHeight, kScreenPieceWords);
   const std::string dir = CurrentDirPath(shell);
@@ -152,6 +163,7 @@ void RestoreScreen(Shell& shell) {
 }
 
 void ToggleFullScreenView(Shell& shell) {
+  const Dos::ListingScope listed(shell.pc.dos);
   if (shell.FullScreenView == 1) {
     LeaveFullScreen(shell, shell.ActiveWindow);
     return;

@@ -30,6 +30,8 @@ void ExchangeFiles(Shell& shell, int a, int c, std::string (*path)(Shell&, int))
 }  // namespace
 
 void BringWindowToFront(Shell& shell) {
+  // Every window's files are read and written in one go; the tmp folder is listed once.
+  const Dos::ListingScope listed(shell.pc.dos);
   MouseHide(shell);
   const int a = shell.ActiveWindow;
   // The top index, held inside the table.

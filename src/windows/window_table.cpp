@@ -174,9 +174,13 @@ void DrawWindowFrame(Shell& shell, int16_t index, int16_t x1, int16_t y1, int16_
   vga.DrawBox(x1 + 4, y1 + 4, x2 - 3, y1 + 23, kBlack);
   vga.DrawLine(x2 - 3, y1 + 4, x2 - 3, y1 + 22, kWhite);
   vga.DrawLine(x1 + 4, y1 + 23, x2 - 3, y1 + 23, kWhite);
-  // Grey shadow two pixels down and right, then the black title.
-  DrawFontText(shell, static_cast<int16_t>(x1 + 8), static_cast<int16_t>(y1 + 11), title, kGrey, 0);
-  DrawFontText(shell, static_cast<int16_t>(x1 + 6), static_cast<int16_t>(y1 + 9), title, kBlack, 0);
+  // Grey shadow two pixels down and right, then the black title, both kept to the bar's face:
+  // the back image covers only the window, so a long title must not reach past it.
+  const TextClip bar{x1 + 4, y1 + 4, x2 - 4, y1 + 22};
+  DrawFontTextClipped(shell, static_cast<int16_t>(x1 + 8), static_cast<int16_t>(y1 + 11), title,
+                      kGrey, bar);
+  DrawFontTextClipped(shell, static_cast<int16_t>(x1 + 6), static_cast<int16_t>(y1 + 9), title,
+                      kBlack, bar);
   if (kind == 0) {
     vga.FillBox(x1 + 4, y1 + 24, x2 - 4, y2 - 4, kBlack);
     entry.textX = 2;

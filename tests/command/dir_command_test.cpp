@@ -9,12 +9,14 @@
 
 #include "command/command_fixture.h"
 #include "platform/dos/dos.h"
+#include "support/test_data.h"
 
 namespace velm {
 namespace {
 
 using testing::CommandFixture;
 using testing::SetLocalTime;
+using testing::TestDataDir;
 
 // Columns counted from 1, both ends included.
 std::string Columns(const std::string& line, size_t first, size_t last) {
@@ -290,7 +292,7 @@ Fields OurFields(const std::string& line) {
 }
 
 std::vector<std::string> CaptureLines(const char* name) {
-  std::ifstream file(std::string(VELM_TESTDATA_DIR) + "/dosdir/" + name, std::ios::binary);
+  std::ifstream file(TestDataDir() / "dosdir" / name, std::ios::binary);
   const std::string text(std::istreambuf_iterator<char>(file), {});
   return CommandFixture::SplitLines(text, "\r\n");
 }
@@ -307,6 +309,7 @@ class DosboxCaptures : public ::testing::Test, public CommandFixture {
       SetLocalTime(root / file.path, file.year, file.month, file.day, file.hour, file.minute);
     }
   }
+  void SetUp() override { VELM_SKIP_WITHOUT_TEST_DATA(); }
 
   // Compares the entry lines of a capture with ours, ".." (the mount root's time) left aside.
   void Compare(const char* capture, const char* command) {

@@ -86,15 +86,21 @@ TEST_F(ExternalPrograms, WhatCannotRunIsABadCommand) {
 TEST_F(ExternalPrograms, DosProgramsNeedAnEmulator) {
   root.Write("desk/game.exe", std::string("MZ\x90\x00", 4));
   EXPECT_EQ(Lines("\\DESK\\GAME.EXE"), (Rows{"Bad command or file name"}));
-  const fs::path emulator = root.Write("emu.sh", "#!/bin/sh\necho \"emulating $*\"\n");
+  // The emulator notes its command line in a file; what it prints itself goes to velm's
+  // standard error, never onto the screen.
+  const fs::path emulator =
+      root.Write("emu.sh",
+                 "#!/bin/sh\necho \"emulating $*\" > \"$(dirname \"$0\")/emulated.txt\"\n"
+                 "echo emulator output\necho emulator error >&2\n");
   MakeExecutable(emulator);
   pc.options.dosEmulator = emulator.string() + " -run {} -exit";
-  EXPECT_EQ(
-      Lines("C:\\\\desk\\GAME.EXE arg"),
-      (Rows{"emulating -run " + fs::canonical(root / "desk/game.exe").string() + " -exit arg"}));
+  EXPECT_EQ(Lines("C:\\\\desk\\GAME.EXE arg"), Rows{});
+  EXPECT_EQ(root.Read("emulated.txt"),
+            "emulating -run " + fs::canonical(root / "desk/game.exe").string() + " -exit arg\n");
   pc.options.dosEmulator = emulator.string();
-  EXPECT_EQ(Lines("\\DESK\\GAME"),
-            (Rows{"emulating " + fs::canonical(root / "desk/game.exe").string()}));
+  EXPECT_EQ(Lines("\\DESK\\GAME"), Rows{});
+  EXPECT_EQ(root.Read("emulated.txt"),
+            "emulating " + fs::canonical(root / "desk/game.exe").string() + "\n");
 }
 
 TEST(EmulatorCommand, PlacesTheProgram) {

@@ -137,6 +137,26 @@ inline std::string MakeBmp(int32_t width, int32_t height, int bits, const PixelV
   return out;
 }
 
+inline uint32_t GetLe(const std::string& bytes, size_t at, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    const size_t k = at + static_cast<size_t>(i);
+    value = value << 8 | (k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : 0u);
+  }
+  return value;
+}
+
+// The colour the reader draws for pixel (x, y) of a 4-bit bitmap file placed at (0, 0): rows
+// bottom-up right after the 16 palette entries, two pixels a byte, the left one high.
+inline int FourBitRuleColour(const std::string& file, int x, int y) {
+  const int width = static_cast<int>(GetLe(file, 18, 4));
+  const int height = static_cast<int>(GetLe(file, 22, 4));
+  const size_t row = static_cast<size_t>(height - 1 - y);
+  const size_t at = 54 + 64 + row * StoredRowBytes(width, 4) + static_cast<size_t>(x / 2);
+  const uint32_t byte = GetLe(file, at, 1);
+  return static_cast<int>(x % 2 == 0 ? byte >> 4 : byte & 0x0F);
+}
+
 struct IconImage {
   int width = 0;
   int rows = 0;  // pixel rows; the header says twice as many (image and mask)

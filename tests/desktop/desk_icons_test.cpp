@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desk_fixture.h"
+#include "support/case_name.h"
 
 namespace velm::testing {
 namespace {
@@ -117,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(Extensions, IconPictureTest,
                                            PictureCase{"game", "exe", kFileColour, "game.exe"},
                                            PictureCase{"GAME", "Exe", kFileColour, "GAME.Exe"},
                                            PictureCase{"NOEXT", "", kFileColour, "NOEXT."},
-                                           PictureCase{"X", "EX", kFileColour, "X.EX"}));
+                                           PictureCase{"X", "EX", kFileColour, "X.EX"}),
+                         [](const auto& testCase) {
+                           return ::velm::testing::CaseName(testCase.param.label);
+                         });
 
 TEST_F(DeskIconsTest, AMissingPictureLeavesItsPlaceButTheLabelIsDrawn) {
   shell_.ConfigLines[5] = "gone.bmp";
@@ -135,6 +139,32 @@ TEST_F(DeskIconsTest, ThePointerIsShownAgainAfterEachIcon) {
   pc_.mouse.Show();
   Icons({Entry("A", "TXT"), Entry("B", "EXE")});
   EXPECT_EQ(pc_.mouse.VisibilityCounter(), 0);
+}
+
+// The pointer is visible before the icons are drawn, over the first picture and its label
+// strip: each icon is drawn with it hidden, so hiding it afterwards puts back the icon, not what
+// lay there before.
+TEST_F(DeskIconsTest, IconsDrawnUnderAVisiblePointerComeOutWhole) {
+  const std::vector<std::string> entries = {Entry("ABCDEFG", "TXT"), Entry("B", "EXE")};
+  pc_.mouse.Reset();
+  Icons(entries);
+  const std::vector<uint8_t> expected = pc_.vga.Pixels();
+
+  pc_.vga.FillBox(0, 0, 639, 479, kBackground);
+  shell_.iconX = 30;
+  shell_.iconY = 0;
+  for (const int y : {24, 30}) {
+    pc_.mouse.Reset();
+    pc_.mouse.MoveToPixel(20, y);
+    pc_.mouse.Show();
+    ASSERT_TRUE(pc_.mouse.Visible());
+    Icons(entries);
+    pc_.mouse.Hide();
+    EXPECT_EQ(pc_.vga.Pixels(), expected) << "pointer at 20," << y;
+    pc_.vga.FillBox(0, 0, 639, 479, kBackground);
+    shell_.iconX = 30;
+    shell_.iconY = 0;
+  }
 }
 
 TEST_F(DeskIconsTest, EntryNumbersOutsideTheTableDrawNothing) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "desk_fixture.h"
+#include "support/case_name.h"
+#include "support/test_data.h"
 
 namespace velm::testing {
 namespace {
@@ -166,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{
             "lines are cut to 43 characters",
             WithHeader({"LONG     TXT            50 12-22-26  6:00p and more text", "S", kSummary}),
-            {"LONG     TXT", "S"}}));
+            {"LONG     TXT", "S"}}),
+    [](const auto& testCase) { return ::velm::testing::CaseName(testCase.param.what); });
 
 TEST_F(DirectoryListingTest, LinesAreCutTo43CharactersAndShortOnesKeptWhole) {
   const std::string line = "LONG     TXT            50 12-22-26  6:00p and more";
@@ -191,7 +194,8 @@ TEST_F(DirectoryListingTest, TheListingFileUsesTheLowestFreeNumber) {
 // at the first comma of a size); its summary starts with the count, never with eight blanks. The
 // reading reaches the end of the file without a summary line and keeps nothing.
 TEST_F(DirectoryListingTest, TheDosBoxLayoutGivesNoEntries) {
-  pc_.dos.MapDrive('D', VELM_TESTDATA_DIR);
+  VELM_SKIP_WITHOUT_TEST_DATA();
+  pc_.dos.MapDrive('D', TestDataDir());
   for (const char* file :
        {"DIRLIST.TXT", "SUBDIR.TXT", "NOMATCH.TXT", "NOMATCH2.TXT", "DIRW.TXT"}) {
     entries_ = {};

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "../../tools/icon_pictures.h"
+#include "../../tools/picture_formats.h"
+#include "../../tools/wallpaper_picture.h"
 #include "desk_fixture.h"
 #include "platform/dos/dos.h"
+#include "support/case_name.h"
+#include "support/test_data.h"
 
 namespace velm::testing {
 namespace {
@@ -78,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(Widths, RowLayoutTest,
                          ::testing::Values(RowCase{4, 30, 3}, RowCase{4, 31, 3}, RowCase{4, 1, 2},
                                            RowCase{4, 8, 2}, RowCase{8, 10, 3}, RowCase{8, 4, 3},
                                            RowCase{8, 1, 2}, RowCase{24, 5, 3}, RowCase{24, 4, 2},
-                                           RowCase{24, 1, 3}));
+                                           RowCase{24, 1, 3}),
+                         [](const auto& testCase) {
+                           return "Bits" + std::to_string(testCase.param.bits) + "_Width" +
+                                  std::to_string(testCase.param.width) + "_Height" +
+                                  std::to_string(testCase.param.height);
+                         });
 
 TEST_F(PictureReaderTest, FourBitWidth31TakesItsLastPixelFromTheHighBitsOfByte16) {
   Mode(12);
@@ -364,11 +375,57 @@ TEST_F(PictureReaderTest, File255StaysOpenAndTheNextCallReopensIt) {
   EXPECT_EQ(pc_.vga.ReadPixel(0, 0), 2);
 }
 
+// --- the project's own pictures ------------------------------------------------------------
+
+std::string AsText(const tools::Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The generators of the shipped pictures write 4-bit bitmaps and icons with every field a
+// picture tool writes: the reader gives back each of their pixels, with no outside files.
+TEST_F(PictureReaderTest, TheGeneratorsPicturesReadBackPixelForPixel) {
+  const tools::IndexedPicture wallpaper = tools::MakeWallpaper();
+  WriteFile("wall.bmp", AsText(tools::EncodeBmp4(wallpaper)));
+  Mode(12, 0);
+  Draw(0, 0, "wall.bmp");
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      ASSERT_EQ(pc_.vga.ReadPixel(x, y), wallpaper.At(x, y)) << x << "," << y;
+    }
+  }
+
+  // Two images in one icon: both at the same place, the second over the first.
+  const tools::IndexedPicture file = tools::MakeFileIcon();
+  const tools::IndexedPicture program = tools::MakeProgramIcon();
+  WriteFile("two.ico", AsText(tools::EncodeIco4({file, program})));
+  Mode(12);
+  Draw(100, 50, "two.ico");
+  int differ = 0;
+  for (int y = 0; y < program.height; ++y) {
+    for (int x = 0; x < program.width; ++x) {
+      ASSERT_EQ(pc_.vga.ReadPixel(100 + x, 50 + y), program.At(x, y)) << x << "," << y;
+      differ += file.At(x, y) != program.At(x, y);
+    }
+  }
+  EXPECT_GT(differ, 0) << "the second image shows";
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool inside = x >= 100 && x < 100 + program.width && y >= 50 && y < 50 + program.height;
+      if (!inside) {
+        ASSERT_EQ(pc_.vga.ReadPixel(x, y), background_) << x << "," << y;
+      }
+    }
+  }
+}
+
 // --- the real files ------------------------------------------------------------------------
 
 class RealPictureTest : public PictureReaderTest {
  protected:
-  RealPictureTest() { pc_.dos.MapDrive('D', VELM_TESTDATA_DIR); }
+  void SetUp() override {
+    VELM_SKIP_WITHOUT_TEST_DATA();
+    pc_.dos.MapDrive('D', TestDataDir());
+  }
   // DOS names (8.3 aliases included) of every file in a test data folder.
   // The DOS path of a test data file by its host name.
   std::string DosPath(const std::string& folder, const std::string& hostName) {
@@ -469,7 +526,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {100, 10, 153},
                    {5, 50, 41},
                    {126, 63, 126},
-                   {64, 20, 174}}}));
+                   {64, 20, 174}}}),
+    [](const auto& testCase) {
+      // "D:\BMPSUITE\G\PAL4.BMP" is G_PAL4_BMP.
+      std::string name = std::string(testCase.param.path).substr(12);
+      std::replace(name.begin(), name.end(), '\\', ' ');
+      std::replace(name.begin(), name.end(), '.', ' ');
+      return ::velm::testing::CaseName(name);
+    });
 
 TEST_F(RealPictureTest, BrokenSizesDrawNothing) {
   // reallybig: 3000000 x 2000000 keep negative low 16 bits; badwidth: -127; the top-down and

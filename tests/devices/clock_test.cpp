@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
 #include <string>
+
+#include "support/case_name.h"
 
 namespace velm {
 namespace {
@@ -98,7 +101,7 @@ struct DateRoll {
   const char* tomorrow;
 };
 
-class DateRollTest : public testing::TestWithParam<DateRoll> {};
+class DateRollTest : public ::testing::TestWithParam<DateRoll> {};
 
 TEST_P(DateRollTest, RollsToTheNextDayAtMidnight) {
   const DateRoll& c = GetParam();
@@ -109,16 +112,21 @@ TEST_P(DateRollTest, RollsToTheNextDayAtMidnight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MonthAndYearEnds, DateRollTest,
-                         testing::Values(DateRoll{{2023, 6, 14}, "06-14-2023", "06-15-2023"},
-                                         DateRoll{{2023, 4, 30}, "04-30-2023", "05-01-2023"},
-                                         DateRoll{{2023, 1, 31}, "01-31-2023", "02-01-2023"},
-                                         DateRoll{{1999, 12, 31}, "12-31-1999", "01-01-2000"},
-                                         DateRoll{{2024, 2, 28}, "02-28-2024", "02-29-2024"},
-                                         DateRoll{{2024, 2, 29}, "02-29-2024", "03-01-2024"},
-                                         DateRoll{{2023, 2, 28}, "02-28-2023", "03-01-2023"},
-                                         DateRoll{{2000, 2, 28}, "02-28-2000", "02-29-2000"},
-                                         DateRoll{{2100, 2, 28}, "02-28-2100", "03-01-2100"},
-                                         DateRoll{{1900, 2, 28}, "02-28-1900", "03-01-1900"}));
+                         ::testing::Values(DateRoll{{2023, 6, 14}, "06-14-2023", "06-15-2023"},
+                                           DateRoll{{2023, 4, 30}, "04-30-2023", "05-01-2023"},
+                                           DateRoll{{2023, 1, 31}, "01-31-2023", "02-01-2023"},
+                                           DateRoll{{1999, 12, 31}, "12-31-1999", "01-01-2000"},
+                                           DateRoll{{2024, 2, 28}, "02-28-2024", "02-29-2024"},
+                                           DateRoll{{2024, 2, 29}, "02-29-2024", "03-01-2024"},
+                                           DateRoll{{2023, 2, 28}, "02-28-2023", "03-01-2023"},
+                                           DateRoll{{2000, 2, 28}, "02-28-2000", "02-29-2000"},
+                                           DateRoll{{2100, 2, 28}, "02-28-2100", "03-01-2100"},
+                                           DateRoll{{1900, 2, 28}, "02-28-1900", "03-01-1900"}),
+                         [](const auto& testCase) {
+                           std::string name = testCase.param.today;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST(ClockTest, ManyDaysLaterTheTimeOfDayRepeats) {
   Clock clock = Clock::Virtual(45296.0, {2024, 12, 30});  // 12:34:56

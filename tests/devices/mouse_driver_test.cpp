@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/clock.h"
 #include "platform/display/vga.h"
+#include "support/case_name.h"
 
 namespace velm {
 namespace {
@@ -23,9 +25,15 @@ void PaintPattern(Vga& vga) {
   }
 }
 
-class MouseDriverTest : public testing::Test {
+// A clock that stands still unless a test moves it.
+Clock StillClock() {
+  return Clock::Virtual(12.0 * 3600.0, CalendarDate{});
+}
+
+class MouseDriverTest : public ::testing::Test {
  protected:
-  MouseDriverTest() : mouse_(vga_) { vga_.SetScreenMode(12); }
+  MouseDriverTest() : mouse_(vga_, clock_) { vga_.SetScreenMode(12); }
+  Clock clock_ = StillClock();
   Vga vga_;
   MouseDriver mouse_;
 };
@@ -57,20 +65,24 @@ struct CentreCase {
   int y;
 };
 
-class MouseCentreTest : public testing::TestWithParam<CentreCase> {};
+class MouseCentreTest : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(MouseCentreTest, ResetCentresInTheMode) {
   Vga vga;
   vga.SetScreenMode(GetParam().mode);
-  MouseDriver mouse(vga);
+  const Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
   mouse.Reset();
   EXPECT_EQ(mouse.Status().x, GetParam().x);
   EXPECT_EQ(mouse.Status().y, GetParam().y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MouseCentreTest,
-                         testing::Values(CentreCase{12, 320, 240}, CentreCase{13, 320, 100},
-                                         CentreCase{0, 320, 96}));
+                         ::testing::Values(CentreCase{12, 320, 240}, CentreCase{13, 320, 100},
+                                           CentreCase{0, 320, 96}),
+                         [](const auto& testCase) {
+                           return "Mode" + std::to_string(testCase.param.mode);
+                         });
 
 // Show and hide sequences and what follows: 's' show, 'h' hide.
 struct CounterCase {
@@ -78,7 +90,8 @@ struct CounterCase {
   int counter;
 };
 
-class MouseCounterTest : public MouseDriverTest, public testing::WithParamInterface<CounterCase> {};
+class MouseCounterTest : public MouseDriverTest,
+                         public ::testing::WithParamInterface<CounterCase> {};
 
 TEST_P(MouseCounterTest, HidesAndShowsNest) {
   mouse_.Reset();
@@ -90,14 +103,16 @@ TEST_P(MouseCounterTest, HidesAndShowsNest) {
   EXPECT_EQ(mouse_.Visible(), GetParam().counter == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, MouseCounterTest,
-                         testing::Values(CounterCase{"", -1}, CounterCase{"s", 0},
-                                         CounterCase{"ss", 0},  // never above 0
-                                         CounterCase{"ssh", -1}, CounterCase{"shh", -2},
-                                         CounterCase{"shhs", -1}, CounterCase{"shhss", 0},
-                                         CounterCase{"h", -2}, CounterCase{"hs", -1},
-                                         CounterCase{"hss", 0}, CounterCase{"shshs", 0},
-                                         CounterCase{"shhhsss", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, MouseCounterTest,
+    ::testing::Values(CounterCase{"", -1}, CounterCase{"s", 0},
+                      CounterCase{"ss", 0},  // never above 0
+                      CounterCase{"ssh", -1}, CounterCase{"shh", -2}, CounterCase{"shhs", -1},
+                      CounterCase{"shhss", 0}, CounterCase{"h", -2}, CounterCase{"hs", -1},
+                      CounterCase{"hss", 0}, CounterCase{"shshs", 0}, CounterCase{"shhhsss", 0}),
+    [](const auto& testCase) {
+      return std::string("Calls_") + ::velm::testing::CaseName(testCase.param.calls);
+    });
 
 TEST_F(MouseDriverTest, WithoutADriverNothingShows) {
   mouse_.SetInstalled(false);
@@ -117,13 +132,14 @@ struct RangeCase {
   int outX, outY;
 };
 
-class MouseRangeTest : public testing::TestWithParam<RangeCase> {};
+class MouseRangeTest : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(MouseRangeTest, StatusStaysInTheModesRange) {
   const RangeCase& c = GetParam();
   Vga vga;
   vga.SetScreenMode(c.mode);
-  MouseDriver mouse(vga);
+  const Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
   mouse.Reset();
   mouse.MoveTo(c.inX, c.inY);
   EXPECT_EQ(mouse.Status().x, c.outX);
@@ -132,13 +148,18 @@ TEST_P(MouseRangeTest, StatusStaysInTheModesRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, MouseRangeTest,
-    testing::Values(RangeCase{12, 0, 0, 0, 0}, RangeCase{12, 639, 479, 639, 479},
-                    RangeCase{12, 1000, 1000, 639, 479}, RangeCase{12, -5, -7, 0, 0},
-                    RangeCase{12, 321, 123, 321, 123}, RangeCase{13, 1000, 1000, 638, 199},
-                    RangeCase{13, 321, 150, 320, 150}, RangeCase{13, 639, 199, 638, 199},
-                    RangeCase{13, -1, -1, 0, 0}, RangeCase{0, 1000, 1000, 632, 192},
-                    RangeCase{0, 13, 13, 8, 8}, RangeCase{0, 639, 199, 632, 192},
-                    RangeCase{0, -3, 7, 0, 0}));
+    ::testing::Values(RangeCase{12, 0, 0, 0, 0}, RangeCase{12, 639, 479, 639, 479},
+                      RangeCase{12, 1000, 1000, 639, 479}, RangeCase{12, -5, -7, 0, 0},
+                      RangeCase{12, 321, 123, 321, 123}, RangeCase{13, 1000, 1000, 638, 199},
+                      RangeCase{13, 321, 150, 320, 150}, RangeCase{13, 639, 199, 638, 199},
+                      RangeCase{13, -1, -1, 0, 0}, RangeCase{0, 1000, 1000, 632, 192},
+                      RangeCase{0, 13, 13, 8, 8}, RangeCase{0, 639, 199, 632, 192},
+                      RangeCase{0, -3, 7, 0, 0}),
+    [](const auto& testCase) {
+      return "Mode" + std::to_string(testCase.param.mode) + "_" +
+             ::velm::testing::CaseNumber(testCase.param.inX) + "_" +
+             ::velm::testing::CaseNumber(testCase.param.inY);
+    });
 
 // The position is kept between reads: a mode change or a move must still show in the next one.
 TEST_F(MouseDriverTest, StatusFollowsModeChangesAndMovesBetweenReads) {
@@ -167,13 +188,14 @@ struct PixelCase {
   int x, y;
 };
 
-class MousePixelTest : public testing::TestWithParam<PixelCase> {};
+class MousePixelTest : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(MousePixelTest, ScreenPixelsBecomeDriverUnits) {
   const PixelCase& c = GetParam();
   Vga vga;
   vga.SetScreenMode(c.mode);
-  MouseDriver mouse(vga);
+  const Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
   mouse.Reset();
   mouse.MoveToPixel(c.px, c.py);
   EXPECT_EQ(mouse.Status().x, c.x);
@@ -182,12 +204,17 @@ TEST_P(MousePixelTest, ScreenPixelsBecomeDriverUnits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, MousePixelTest,
-    testing::Values(PixelCase{12, 100, 50, 100, 50}, PixelCase{12, 700, 500, 639, 479},
-                    PixelCase{13, 100, 50, 200, 50}, PixelCase{13, 319, 199, 638, 199},
-                    PixelCase{13, 400, 300, 638, 199},
-                    PixelCase{0, 100, 50, 96, 24},  // column 12, row 3 of a 640 x 400 frame
-                    PixelCase{0, 639, 399, 632, 192}, PixelCase{0, -20, -20, 0, 0},
-                    PixelCase{12, -2000000000, 2000000000, 0, 479}));
+    ::testing::Values(PixelCase{12, 100, 50, 100, 50}, PixelCase{12, 700, 500, 639, 479},
+                      PixelCase{13, 100, 50, 200, 50}, PixelCase{13, 319, 199, 638, 199},
+                      PixelCase{13, 400, 300, 638, 199},
+                      PixelCase{0, 100, 50, 96, 24},  // column 12, row 3 of a 640 x 400 frame
+                      PixelCase{0, 639, 399, 632, 192}, PixelCase{0, -20, -20, 0, 0},
+                      PixelCase{12, -2000000000, 2000000000, 0, 479}),
+    [](const auto& testCase) {
+      return "Mode" + std::to_string(testCase.param.mode) + "_" +
+             ::velm::testing::CaseNumber(testCase.param.px) + "_" +
+             ::velm::testing::CaseNumber(testCase.param.py);
+    });
 
 TEST_F(MouseDriverTest, ButtonsAreReported) {
   mouse_.Reset();
@@ -336,6 +363,73 @@ TEST_F(MouseDriverTest, APositionOutOfTheNewModesRangeIsClamped) {
   vga_.SetScreenMode(13);
   EXPECT_EQ(mouse_.Status().x, 638);
   EXPECT_EQ(mouse_.Status().y, 199);
+}
+
+// A step of a button sequence: the clock moves on by `after` seconds, the host reports
+// `buttons` (or nothing when it is -1), and the driver must then report `expected`.
+struct PressStep {
+  double after;
+  int buttons;
+  int expected;
+};
+
+struct PressCase {
+  const char* name;
+  std::vector<PressStep> steps;
+};
+
+class MouseShortPressTest : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(MouseShortPressTest, EveryPressIsReportedForTheShortestTime) {
+  Vga vga;
+  vga.SetScreenMode(12);
+  Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
+  mouse.Reset();
+  int step = 0;
+  for (const PressStep& s : GetParam().steps) {
+    clock.Advance(s.after);
+    if (s.buttons >= 0) mouse.SetButtons(s.buttons);
+    EXPECT_EQ(mouse.Status().buttons, s.expected) << "step " << step;
+    ++step;
+  }
+}
+
+constexpr double kHold = MouseDriver::kShortestPressSeconds;
+// Just past the shortest time, clear of rounding in the clock's seconds.
+constexpr double kPast = kHold + 1e-6;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, MouseShortPressTest,
+    ::testing::Values(
+        // A tap whose release comes with its press: down until the shortest time is up.
+        PressCase{"TapInOnePoll", {{0, 1, 1}, {0, 0, 1}, {kHold - 0.001, -1, 1}, {0.001, -1, 0}}},
+        PressCase{"RightTap", {{0, 2, 2}, {0, 0, 2}, {kPast, -1, 0}}},
+        // A press held longer is released when the host says so.
+        PressCase{"LongPress", {{0, 1, 1}, {0.2, -1, 1}, {0, 0, 0}}},
+        PressCase{"ReleaseAtTheShortestTime", {{0, 1, 1}, {kHold, 0, 0}}},
+        // Pressed again while its release is held: one press that goes on.
+        PressCase{"PressedAgainWhileHeld",
+                  {{0, 1, 1}, {0.01, 0, 1}, {0.01, 1, 1}, {0.2, -1, 1}, {0, 0, 0}}},
+        // After a held release is over, the next tap is a new press with its own time.
+        PressCase{"TwoTaps",
+                  {{0, 1, 1}, {0, 0, 1}, {0.1, -1, 0}, {0, 1, 1}, {0, 0, 1}, {kPast, -1, 0}}},
+        // A tap of the left button while the right one is held down.
+        PressCase{"TapBesideAHeldButton",
+                  {{0, 2, 2}, {0.2, 3, 3}, {0, 2, 3}, {kPast, -1, 2}, {0, 0, 0}}}),
+    [](const ::testing::TestParamInfo<PressCase>& c) { return std::string(c.param.name); });
+
+TEST(MouseResetTest, ResetForgetsAHeldRelease) {
+  Vga vga;
+  vga.SetScreenMode(12);
+  const Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
+  mouse.Reset();
+  mouse.SetButtons(1);
+  mouse.SetButtons(0);
+  ASSERT_EQ(mouse.Status().buttons, 1);
+  mouse.Reset();
+  EXPECT_EQ(mouse.Status().buttons, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/wav_sink.h"
+#include "support/case_name.h"
 #include "support/wav_file.h"
 
 namespace velm {
@@ -125,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DottedTest,
                                            DottedCase{"C8.", 0.375}, DottedCase{"C1", 2.0},
                                            DottedCase{"L16 C", 0.125}, DottedCase{"T60 C", 1.0},
                                            DottedCase{"N25.", 0.75}, DottedCase{"C0", 0.5},
-                                           DottedCase{"T255 L64 C", 240.0 / (255 * 64)}));
+                                           DottedCase{"T255 L64 C", 240.0 / (255 * 64)}),
+                         [](const auto& testCase) {
+                           return ::velm::testing::CaseName(testCase.param.music);
+                         });
 
 TEST_F(SpeakerWavTest, PausesAreSilentForTheirWholeLength) {
   speaker_.PlayMusic(0.0, "ML C P4 C P8. C");
@@ -406,6 +410,13 @@ struct RefusedTone {
   double ticks;
 };
 
+// A frequency or a tick count as a name part: 440, Minus1, NaN, Infinity.
+std::string ToneNumber(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "MinusInfinity" : "Infinity";
+  return ::velm::testing::CaseNumber(static_cast<long long>(value));
+}
+
 class RefusedToneTest : public SpeakerTimelineTest,
                         public ::testing::WithParamInterface<RefusedTone> {};
 
@@ -422,7 +433,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedTone{32768.0, 10.0}, RefusedTone{440.0, -1.0},
                       RefusedTone{440.0, 65536.0}, RefusedTone{std::nan(""), 10.0},
                       RefusedTone{440.0, std::nan("")},
-                      RefusedTone{440.0, std::numeric_limits<double>::infinity()}));
+                      RefusedTone{440.0, std::numeric_limits<double>::infinity()}),
+    [](const auto& testCase) {
+      return "Frequency" + ToneNumber(testCase.param.frequency) + "_Ticks" +
+             ToneNumber(testCase.param.ticks);
+    });
 
 TEST_F(SpeakerTimelineTest, RangeEndsAreAccepted) {
   speaker_.PlayTone(0.0, 37.0, 1.0);
@@ -471,7 +486,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadMusic{"C.................................................", {}, 4, 4, 120},
         BadMusic{"ay CDE", {1760, 1047, 1175, 1319}, 4, 4, 120}, BadMusic{">L16<", {}, 4, 16, 120},
         BadMusic{">L1e#<", {}, 4, 1, 120}, BadMusic{"M", {}, 4, 4, 120},
-        BadMusic{"C#", {1109}, 4, 4, 120}, BadMusic{"N1 N84", {65, 7902}, 4, 4, 120}));
+        BadMusic{"C#", {1109}, 4, 4, 120}, BadMusic{"N1 N84", {65, 7902}, 4, 4, 120}),
+    [](const auto& testCase) { return ::velm::testing::CaseName(testCase.param.music); });
 
 TEST_F(SpeakerTimelineTest, RandomTextNeverThrowsAndKeepsTheTimelineInOrder) {
   std::mt19937 random(12345);

@@ -1,6 +1,7 @@
 #include "host/wav_sink.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -22,7 +23,7 @@ class WavSinkTest : public ::testing::Test {
  protected:
   WavSinkTest() {
     dir_ = fs::temp_directory_path() /
-           ("velm_wav_" +
+           ("velm_wav_" + std::to_string(::getpid()) + "_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_);
   }

@@ -115,6 +115,70 @@ TEST_F(ImageBufferTest, CaptureAndPutRoundTripInBothModes) {
   }
 }
 
+// Wide captures go sixteen pixels at a time: every byte against the layout worked out pixel by
+// pixel, for rectangles that start on and off the screen and end in a part group; then put back
+// at places that clip, by replacing and by exclusive-or.
+TEST_F(ImageBufferTest, WideCapturesAndPutsMatchThePixelByPixelLayout) {
+  struct Rect {
+    int x1, y1, x2, y2;
+  };
+  struct Place {
+    int x, y;
+  };
+  Noise(vga, 7);
+  const Vga original = vga;
+  for (const Rect& r : std::vector<Rect>{{0, 0, 319, 3},
+                                         {319, 0, 639, 2},
+                                         {5, 10, 200, 12},
+                                         {-13, 4, 40, 6},
+                                         {600, 470, 660, 479},
+                                         {1, 1, 16, 1},
+                                         {2, 2, 33, 2}}) {
+    const int w = r.x2 - r.x1 + 1;
+    const int h = r.y2 - r.y1 + 1;
+    const size_t planeBytes = static_cast<size_t>((w + 7) / 8);
+    ImageBuffer image(vga.ImageWords(w, h));
+    ASSERT_TRUE(vga.CaptureRect(r.x1, r.y1, r.x2, r.y2, image));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+    for (int y = 0; y < h; ++y) {
+      for (int plane = 0; plane < 4; ++plane) {
+        for (size_t b = 0; b < planeBytes; ++b) {
+          int expected = 0;
+          for (int bit = 0; bit < 8; ++bit) {
+            const int x = static_cast<int>(b) * 8 + bit;
+            const int colour = x < w ? std::max(original.ReadPixel(r.x1 + x, r.y1 + y), 0) : 0;
+            if ((colour >> plane) & 1) expected |= 0x80 >> bit;
+          }
+          const size_t at = 4 + static_cast<size_t>(y) * 4 * planeBytes +
+                            static_cast<size_t>(plane) * planeBytes + b;
+          ASSERT_EQ(bytes[at], expected)
+              << "rect from " << r.x1 << " row " << y << " plane " << plane << " byte " << b;
+        }
+      }
+    }
+    for (const Place& p : std::vector<Place>{{0, 0}, {-5, 3}, {7, 100}, {630, 5}, {320, 470}}) {
+      for (const PutMode how : {PutMode::Replace, PutMode::Xor}) {
+        vga = original;
+        ASSERT_TRUE(vga.PutImage(p.x, p.y, image, how));
+        std::vector<uint8_t> expected = original.Pixels();
+        for (int sy = 0; sy < h; ++sy) {
+          for (int sx = 0; sx < w; ++sx) {
+            const int x = p.x + sx;
+            const int y = p.y + sy;
+            if (x < 0 || x >= 640 || y < 0 || y >= 480) continue;
+            const auto put =
+                static_cast<uint8_t>(std::max(original.ReadPixel(r.x1 + sx, r.y1 + sy), 0));
+            uint8_t& pixel = expected[static_cast<size_t>(y * 640 + x)];
+            pixel = how == PutMode::Replace ? put : static_cast<uint8_t>(pixel ^ put);
+          }
+        }
+        ASSERT_TRUE(vga.Pixels() == expected) << "rect from " << r.x1 << " put at " << p.x << ","
+                                              << p.y << (how == PutMode::Xor ? " by xor" : "");
+      }
+    }
+  }
+}
+
 TEST_F(ImageBufferTest, OffScreenPixelsCaptureAsZero) {
   for (const int mode : {12, 13}) {
     vga.SetScreenMode(mode);

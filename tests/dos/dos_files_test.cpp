@@ -277,5 +277,38 @@ TEST_F(DosFiles, LinePiecesKeepAndPassOverNoMoreThanAsked) {
   EXPECT_TRUE(dos.Eof(1));
 }
 
+class DosByteFile : public ::testing::Test {
+ protected:
+  DosByteFile() { dos.MapDrive('C', root.path()); }
+  TempFolder root;
+  Dos dos;
+};
+
+TEST_F(DosByteFile, OpeningTheByteFileClosesWhatItHeldFirst) {
+  root.Write("picture.bmp", "BMxxxxxx");
+  root.Write("other.bin", "12");
+  dos.OpenBinary(Dos::kByteFile, "\\PICTURE.BMP");
+  // Opening the number itself is refused while it is open; the byte-file call hands it over.
+  EXPECT_THROW(dos.OpenBinary(Dos::kByteFile, "\\OTHER.BIN"), DosError);
+  dos.OpenByteFile("\\OTHER.BIN");
+  EXPECT_EQ(dos.Length(Dos::kByteFile), 2);
+  // The picture is closed: it can go.
+  EXPECT_EQ(dos.DeleteFiles("\\PICTURE.BMP"), 1);
+  dos.Close(Dos::kByteFile);
+  dos.OpenByteFile("\\NEW.TMP");  // nothing open before: it opens all the same
+  EXPECT_TRUE(dos.IsOpen(Dos::kByteFile));
+}
+
+TEST_F(DosByteFile, AListingScopeStillSeesFilesMadeAndDeletedInIt) {
+  const Dos::ListingScope listed(dos);
+  EXPECT_FALSE(dos.Exists("\\A.TMP"));
+  dos.WriteFile("\\A.TMP", std::string_view("a"));
+  EXPECT_TRUE(dos.Exists("\\A.TMP"));
+  EXPECT_EQ(dos.ReadFile("\\a.tmp").size(), 1u);
+  dos.DeleteFiles("\\A.TMP");
+  EXPECT_FALSE(dos.Exists("\\A.TMP"));
+  EXPECT_THROW(dos.ReadFile("\\A.TMP"), DosError);
+}
+
 }  // namespace
 }  // namespace velm

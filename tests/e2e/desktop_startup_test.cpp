@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,12 +79,23 @@ TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndSevenIcons) {
   }
   EXPECT_FALSE(drive.Exists("DIRLIST.TXT"));
 
-  // The wallpaper as the 4-bit rule reads it, away from the icons and the pointer.
-  EXPECT_EQ(vga.ReadPixel(550, 400), 15);
-  EXPECT_EQ(vga.ReadPixel(450, 330), 11);
-  EXPECT_EQ(vga.ReadPixel(100, 440), 9);
-  EXPECT_EQ(vga.ReadPixel(639, 479), 1);
-  EXPECT_EQ(vga.ReadPixel(200, 200), 3);
+  // The wallpaper as the 4-bit rule reads it from the file, away from the icons and the
+  // pointer: the sun, the mark, the sea, the corner, the plain desktop.
+  std::ifstream in(drive.Root() / "gfx" / "wallpapr.bmp", std::ios::binary);
+  const std::string wallpaper((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(GetLe(wallpaper, 28, 2), 4u) << "a 4-bit bitmap";
+  struct Point {
+    int x;
+    int y;
+  };
+  std::set<int> colours;
+  for (const Point p : {Point{550, 400}, Point{450, 330}, Point{100, 440}, Point{639, 479},
+                        Point{200, 200}, Point{320, 470}, Point{600, 10}}) {
+    const int colour = FourBitRuleColour(wallpaper, p.x, p.y);
+    colours.insert(colour);
+    EXPECT_EQ(vga.ReadPixel(p.x, p.y), colour) << p.x << "," << p.y;
+  }
+  EXPECT_GE(colours.size(), 4u) << "the points show different parts of the wallpaper";
 
   // Each icon as wallpaper plus the "file.ico" picture at (30, 60 (k - 1)), drawn on its own.
   Pc reference;

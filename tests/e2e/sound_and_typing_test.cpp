@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/wav_sink.h"
+#include "support/case_name.h"
 #include "support/fixture_drive.h"
 #include "support/wav_file.h"
 
@@ -234,7 +235,11 @@ TEST_P(TimeoutWhileWaitingForAKey, SaysSoInItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Scripts, TimeoutWhileWaitingForAKey,
                          ::testing::Values(std::vector<std::string>{"shell", "end"},
                                            std::vector<std::string>{"newwin 0 10 10 Ask", "dim n$",
-                                                                    "input \"Name\" n$", "end"}));
+                                                                    "input \"Name\" n$", "end"}),
+                         [](const auto& testCase) {
+                           // Named after the script's first line: "shell", "newwin ...".
+                           return ::velm::testing::CaseName(testCase.param.front());
+                         });
 
 TEST_F(SoundAndTypingTest, ATimeoutWhileAScriptRunsDoesNotClaimAKeyWait) {
   drive.WriteStandard();

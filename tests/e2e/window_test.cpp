@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include "host/replay.h"
+#ifdef VELM_HAVE_SDL
+#include "host/sdl/renderer_choice.h"
+#endif
 #include "support/child_process.h"
 #include "support/fixture_drive.h"
 #include "support/png_reader.h"
@@ -236,6 +240,54 @@ TEST_F(WindowTest, ClosedWindowAndItsRecordingPlayedHeadlessEndOnTheSameScreen) 
   EXPECT_EQ(differing, 0) << "the replay ended on another screen";
 }
 
+// A sound device that cannot be opened: one line says velm goes on without sound, and what
+// the sound libraries print while they look stays off the terminal.
+TEST_F(WindowTest, WithoutASoundDeviceOneLineSaysVelmRunsSilent) {
+  ChildProcess velm(
+      {"/usr/bin/env", "SDL_AUDIODRIVER=alsa", "AUDIODEV=velm-no-such-device", VELM_BINARY,
+       "--root", drive_.Root().string(), "--audio", "sdl", "--scale", "1"},
+      Display(), (out_ / "velm.log").string());
+  ASSERT_TRUE(velm.Started());
+  const std::string window = FindWindow(velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  velm.Signal(SIGTERM);
+  const std::optional<int> status = velm.Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  // Besides that line only the text screen the program leaves ("initialization....").
+  const std::string log = Log();
+  std::istringstream lines(log);
+  std::vector<std::string> others;
+  int soundLines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("velm: no sound device (") && line.ends_with("); velm runs silent")) {
+      ++soundLines;
+    } else if (line != "initialization....") {
+      others.push_back(line);
+    }
+  }
+  EXPECT_EQ(soundLines, 1) << log;
+  EXPECT_TRUE(others.empty()) << log;
+}
+
+// On a host without a GPU SDL's accelerated renderer would only rasterise in software, with a
+// GL driver of some 100 MB and a thread a core: the window uses SDL's software renderer and
+// loads no GL driver.
+TEST_F(WindowTest, WithoutAGpuTheWindowLoadsNoGlDriver) {
+#ifdef VELM_HAVE_SDL
+  if (HostHasGpu()) GTEST_SKIP() << "this host has a GPU";
+#endif
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1"});
+  ASSERT_TRUE(velm->Started());
+  ASSERT_FALSE(FindWindow(*velm).empty()) << "no window appeared\n" << Log();
+  Sleep(0.5);  // the first frames are shown
+  const std::string maps = ReadText("/proc/" + std::to_string(velm->Pid()) + "/maps");
+  velm->Stop();
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps.find("_dri.so"), std::string::npos);
+  EXPECT_EQ(maps.find("libGLX_mesa"), std::string::npos);
+}
+
 TEST_F(WindowTest, TraceOfAWindowRunOnTheRealClock) {
   drive_.WriteLines("system/boot.BAS",
                     {"rem Velm_file boot", "newwin 0,10,10,Traced", "print \"hi\"", "system"});
@@ -260,6 +312,56 @@ TEST_F(WindowTest, TraceOfAWindowRunOnTheRealClock) {
     ASSERT_NE(found, std::string::npos) << entry << " in order in\n" << text;
     at = found;
   }
+}
+
+// Clicks of no duration from xdotool on a script icon: each one launches the script once, and so
+// does each double click (its second press comes during the wait after the first).
+TEST_F(WindowTest, TenClicksLaunchTenTimesAndThreeDoubleClicksThreeTimes) {
+  drive_.WriteLines("desk/C.BAS", {"rem Velm_file", "shell \"echo hit>>\\hits.txt\"", "end"});
+  const fs::path hits = drive_.Root() / "HITS.TXT";
+  const auto launches = [&hits] {
+    const std::string text = ReadText(hits);
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  };
+  // Waits, at most `seconds`, until the count reaches `count`.
+  const auto awaitLaunches = [&launches](int count, double seconds = 5.0) {
+    const Steady::time_point end = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                                       std::chrono::duration<double>(seconds));
+    while (launches() < count && Steady::now() < end) Sleep(0.02);
+    return launches();
+  };
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1"});
+  ASSERT_TRUE(velm->Started());
+  const std::string window = FindWindow(*velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Xdotool({"key", "space"}), 0);  // cuts the waits of the start-up short
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "45", "15"}), 0);
+  // The desktop answers once the splash has faded (4.5 s): click until a first launch comes.
+  Sleep(4.0);
+  const Steady::time_point ready = Steady::now() + std::chrono::seconds(30);
+  while (launches() == 0 && Steady::now() < ready) {
+    ASSERT_EQ(Xdotool({"click", "1"}), 0);
+    awaitLaunches(1, 3.0);
+  }
+  ASSERT_GT(launches(), 0) << "the desktop never answered\n" << Log();
+  Sleep(0.5);
+  const int base = launches();
+  for (int i = 1; i <= 10; ++i) {
+    ASSERT_EQ(Xdotool({"click", "1"}), 0);
+    ASSERT_EQ(awaitLaunches(base + i), base + i) << "click " << i << "\n" << Log();
+    Sleep(0.1);  // the script ends
+  }
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_EQ(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
+    ASSERT_EQ(awaitLaunches(base + 10 + i), base + 10 + i) << "double click " << i << "\n" << Log();
+    Sleep(0.3);  // a second launch would have come with the script run already
+    EXPECT_EQ(launches(), base + 10 + i) << "a double click launched twice";
+  }
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  const std::optional<int> status = velm->Wait(15.0);
+  ASSERT_TRUE(status.has_value()) << "velm did not end after Escape\n" << Log();
+  EXPECT_EQ(*status, 0) << Log();
 }
 
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "host/dos_emulator.h"
 #include "host/run_options.h"
 #include "support/fixture_drive.h"
 
@@ -95,10 +98,40 @@ Output RunVelmBinary(const std::string& args) {
   return out;
 }
 
+// The DOS emulator: as --dos-emulator gives it ("" for none), else DOSBox when PATH has it.
+TEST(CommandLine, DosEmulatorIsTheOptionElseDosBoxFromPath) {
+  testing::FixtureDrive bin;
+  bin.Write("dosbox", "#!/bin/sh\n");
+  std::filesystem::permissions(bin.Root() / "dosbox", std::filesystem::perms::owner_all);
+  testing::FixtureDrive empty;
+  const char* old = std::getenv("PATH");
+  const std::string saved = old != nullptr ? old : "";
+  std::string error;
+  const auto none = ParseCommandLine({}, error);
+  const auto headless = ParseCommandLine({"--headless"}, error);
+  const auto given = ParseCommandLine({"--dos-emulator", "emu -run {}"}, error);
+  const auto off = ParseCommandLine({"--dos-emulator", ""}, error);
+  ASSERT_TRUE(none && headless && given && off) << error;
+
+  setenv("PATH", bin.Root().c_str(), 1);
+  EXPECT_EQ(DosEmulatorFor(*none), "dosbox -exit {}");
+  EXPECT_EQ(DosEmulatorFor(*headless),
+            "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox -exit {}");
+  EXPECT_EQ(DosEmulatorFor(*given), "emu -run {}");
+  EXPECT_EQ(DosEmulatorFor(*off), "");
+  setenv("PATH", empty.Root().c_str(), 1);
+  EXPECT_EQ(DosEmulatorFor(*none), "");
+  EXPECT_EQ(DosEmulatorFor(*given), "emu -run {}");
+  setenv("PATH", saved.c_str(), 1);
+}
+
 TEST(VelmProgram, HelpVersionAndBadOptions) {
   Output help = RunVelmBinary("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.text.find("--headless"), std::string::npos);
+  EXPECT_NE(help.text.find("--dos-emulator CMD"), std::string::npos);
+  EXPECT_NE(help.text.find("{} standing for the program's host path"), std::string::npos);
+  EXPECT_NE(help.text.find("dosbox -exit {}"), std::string::npos);
   Output version = RunVelmBinary("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.text.rfind("velm ", 0), 0u);

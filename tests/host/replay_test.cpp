@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace velm {
 namespace {
 
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"2 quit now", "line 2: quit takes nothing"},
                       BadLine{"2", "line 2: expected a time and a command"},
                       BadLine{"-1 quit", "line 2: bad time '-1'"},
-                      BadLine{"2 quit # no comment after an event", "line 2: quit takes nothing"}));
+                      BadLine{"2 quit # no comment after an event", "line 2: quit takes nothing"}),
+    [](const auto& testCase) { return ::velm::testing::CaseName(testCase.param.text); });
 
 TEST(Replay, FormatReadsBackTheSameEvents) {
   std::string error;

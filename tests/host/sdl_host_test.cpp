@@ -68,6 +68,10 @@ class SdlHostTest : public ::testing::Test {
     pc_->host = host_.get();
     return *host_;
   }
+  // The shortest time the driver reports a press, on the real clock.
+  static void HoldPastShortestPress() {
+    SDL_Delay(static_cast<Uint32>(MouseDriver::kShortestPressSeconds * 1000.0) + 5);
+  }
   // A poll after the pump interval, so the events are taken in.
   void Pump() {
     SDL_Delay(2);
@@ -150,6 +154,7 @@ TEST_F(SdlHostTest, ButtonsSetTheDriversBits) {
   PushButton(SDL_BUTTON_RIGHT, true, 30, 40);
   Pump();
   EXPECT_EQ(pc_->mouse.Status().buttons, 3);
+  HoldPastShortestPress();
   PushButton(SDL_BUTTON_LEFT, false, 30, 40);
   PushButton(SDL_BUTTON_MIDDLE, true, 30, 40);
   Pump();
@@ -157,6 +162,17 @@ TEST_F(SdlHostTest, ButtonsSetTheDriversBits) {
   PushButton(SDL_BUTTON_RIGHT, false, 30, 40);
   Pump();
   EXPECT_EQ(pc_->mouse.Status().buttons, 0);
+}
+
+TEST_F(SdlHostTest, AClickTakenInOnePumpIsDownUntilTheShortestPressIsOver) {
+  Host();
+  pc_->SetScreenMode(12);
+  PushButton(SDL_BUTTON_LEFT, true, 30, 40);
+  PushButton(SDL_BUTTON_LEFT, false, 30, 40);
+  Pump();
+  EXPECT_EQ(pc_->MouseStatus().buttons, 1) << "a click with no duration is seen";
+  HoldPastShortestPress();
+  EXPECT_EQ(pc_->MouseStatus().buttons, 0);
 }
 
 TEST_F(SdlHostTest, KeysReachTheBiosBuffer) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/renderer_choice.h"
 #include "platform/display/vga.h"
 
 namespace velm {
@@ -47,6 +48,21 @@ TEST(ChangedRows, ANewSizeChangesEveryRow) {
   EXPECT_EQ(band.first, 0);
   EXPECT_EQ(band.last, 3);
   EXPECT_EQ(ChangedRows(RgbFrame{}, Frame(4, 3, 0)).last, 2);
+}
+
+TEST(RendererChoice, SoftwareRasterizersAreKnownByTheirGlRenderer) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  for (const Case& c :
+       {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+        Case{"Mesa X11 swrast", true}, Case{"Software Rasterizer", true}, Case{"LLVMPIPE", true},
+        Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        Case{"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        Case{"AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false}, Case{"", false}}) {
+    EXPECT_EQ(IsSoftwareRasterizer(c.renderer), c.software) << c.renderer;
+  }
 }
 
 class SdlScreenTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 
 #include "platform/program_end.h"
 #include "script/script_fixture.h"
+#include "support/case_name.h"
 
 namespace velm::testing {
 namespace {
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExtensionCase{"A.BAS", true}, ExtensionCase{"B.bas", true},
                       ExtensionCase{"C.BaS", false}, ExtensionCase{"D.TXT", false},
                       ExtensionCase{"E.bAS", false}, ExtensionCase{"FBAS", true},
-                      ExtensionCase{"G.BA", false}));
+                      ExtensionCase{"G.BA", false}),
+    [](const auto& testCase) { return ::velm::testing::CaseName(testCase.param.file); });
 
 TEST_F(Launcher, OtherExtensionsAreNotEvenOpened) {
   // A missing .Exe or .TXT file would fail if it were opened or run.
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkerCase{"rem,Velm_file", true}, MarkerCase{"rem Velm_file and more", true},
                       MarkerCase{"'Velm_file", false}, MarkerCase{"rem velm_file", false},
                       MarkerCase{"rem Velm_file2", false}, MarkerCase{"Velm_file rem", false},
-                      MarkerCase{"", false}));
+                      MarkerCase{"", false}),
+    [](const auto& testCase) { return ::velm::testing::CaseName(testCase.param.firstLine); });
 
 TEST_F(Launcher, LoadedScriptIsCurrentAndStartsAtLineZero) {
   Slot(1).programCounter = 7;

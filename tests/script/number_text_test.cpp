@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace velm {
 namespace {
 
@@ -47,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"-32768", -32768, -32768}, NumberCase{"-32769", -32769, -32768},
         NumberCase{"99999999999", 99999999999.0, 32767}, NumberCase{"32766.5", 32766.5, 32766},
         NumberCase{"-32767.5", -32767.5, -32768}, NumberCase{"007", 7, 7},
-        NumberCase{"  42", 42, 42}, NumberCase{"4 2", 4, 4}, NumberCase{"1,5", 1, 1}));
+        NumberCase{"  42", 42, 42}, NumberCase{"4 2", 4, 4}, NumberCase{"1,5", 1, 1}),
+    [](const auto& testCase) { return ::velm::testing::CaseName(testCase.param.text); });
 
 TEST(RoundToInt16, HalvesGoToTheEvenNeighbour) {
   for (int i = -100; i <= 100; ++i) {

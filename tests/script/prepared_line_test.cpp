@@ -19,6 +19,7 @@
 #include "script/number_text.h"
 #include "script/script_fixture.h"
 #include "script/tokens.h"
+#include "support/case_name.h"
 
 namespace velm::testing {
 namespace {
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "let a% = &HFFFF + &17", "let a% = 1e3 - -2.5e-1", "let a% = 1e999 + 1e-999",
                       "let a% = 12abc + .5", "let a% = 32767.5 + -32768.5", "print", "Let a% = 1",
                       "tab\there x", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15.5 16",
-                      "let a% = 3 , , 4.5 5 6 7 8 9 10 11 12 13.5 14"));
+                      "let a% = 3 , , 4.5 5 6 7 8 9 10 11 12 13.5 14"),
+    [](const auto& testCase) { return CaseName(testCase.param); });
 
 TEST(PreparedLine, AgreesWithTheTextOnRandomLines) {
   std::mt19937 generator(11);

@@ -9,6 +9,7 @@
 
 #include "script/keyword_table.h"
 #include "script/script_fixture.h"
+#include "support/case_name.h"
 
 namespace velm::testing {
 namespace {
@@ -65,14 +66,14 @@ TEST_P(WithoutEffect, OnlyMovesOn) {
   EXPECT_EQ(shell_.CurrentSlot, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, WithoutEffect,
-                         ::testing::Values("rem let x% = 9", "' goto x", "'let x% = 9",
-                                           "hello world", "then", "end_if", "do", "loop 3",
-                                           "gosub x", "return", "for i% = 1 to 3", "next i%",
-                                           "paint 1 2 3", "locate 1 1", "playwav x.wav",
-                                           "currdrive", "currpath", "copyfile a b", "driveready a",
-                                           "numdrives", "dir *.*", "x% = 9", "LET x% = 9",
-                                           "\tlet x% = 9"));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WithoutEffect,
+    ::testing::Values("rem let x% = 9", "' goto x", "'let x% = 9", "hello world", "then", "end_if",
+                      "do", "loop 3", "gosub x", "return", "for i% = 1 to 3", "next i%",
+                      "paint 1 2 3", "locate 1 1", "playwav x.wav", "currdrive", "currpath",
+                      "copyfile a b", "driveready a", "numdrives", "dir *.*", "x% = 9",
+                      "LET x% = 9", "\tlet x% = 9"),
+    [](const auto& testCase) { return ::velm::testing::CaseName(testCase.param); });
 
 TEST_F(ScriptFixture, CounterPastTheTableHalts) {
   Fill(1, {"rem"});

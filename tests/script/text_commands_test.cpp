@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/font_text.h"
+#include "host/headless_host.h"
 #include "script/commands_fixture.h"
 
 namespace velm::testing {
@@ -425,16 +426,21 @@ TEST(InputAtMidnight, ThePauseAndTheBlinkSurviveMidnight) {
   slot.lines[0] = "input s$";
   slot.lineCount = 1;
   shell.CurrentSlot = 1;
+  // A pause that misses midnight fails the test when the host's limit, ten virtual seconds in,
+  // is passed, instead of waiting for ever.
+  HeadlessHost bound({}, 10.0);
+  pc.host = &bound;
   StepScript(shell);
   ASSERT_EQ(w.cursorShown, 1);
   const double before = pc.clock.Elapsed();
   shell.lastKey = "k";
-  StepScript(shell);
+  EXPECT_NO_THROW(StepScript(shell));
   EXPECT_LT(pc.clock.Elapsed() - before, 0.5) << "the pause ends after midnight";
   ASSERT_LT(pc.TimerSeconds(), 1.0f) << "midnight has passed";
   pc.clock.Advance(0.3);
   StepScript(shell);
   EXPECT_EQ(w.cursorShown, 0) << "half a second since the blink before midnight";
+  pc.host = nullptr;
 }
 
 // --- "inkey$" -------------------------------------------------------------------------------

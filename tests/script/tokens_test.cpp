@@ -6,6 +6,7 @@
 #include <string>
 
 #include "script/statement_reader.h"
+#include "support/case_name.h"
 
 namespace velm {
 namespace {
@@ -39,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"Velm_file", 2, "Velm_file"}, TokenCase{"'Velm_file", 2, "'Velm_file"},
         TokenCase{"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", 13, "13"},
         TokenCase{"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", 15, "15"},
-        TokenCase{"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", 16, "15"}));
+        TokenCase{"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", 16, "15"}),
+    [](const auto& testCase) {
+      return ::velm::testing::CaseName(testCase.param.line) + "_Token" +
+             ::velm::testing::CaseNumber(testCase.param.n);
+    });
 
 // The cut-once tokens must agree with the scanning ones on any line.
 TEST(LineTokens, AgreeWithTokenViewOnRandomLines) {

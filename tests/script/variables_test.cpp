@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/script_fixture.h"
+#include "support/case_name.h"
 
 namespace velm::testing {
 namespace {
@@ -175,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(Dim, DimLines,
                          ::testing::Values(DimCase{"dim x%", 1, 0}, DimCase{"dim s$", 0, 1},
                                            DimCase{"dim x% ", 0, 0}, DimCase{"dim x", 0, 0},
                                            DimCase{"dim s$ as integer%", 1, 0},
-                                           DimCase{"dim x%,", 0, 0}, DimCase{"dim", 0, 0}));
+                                           DimCase{"dim x%,", 0, 0}, DimCase{"dim", 0, 0}),
+                         [](const auto& testCase) {
+                           return ::velm::testing::CaseName(testCase.param.line);
+                         });
 
 TEST_F(ScriptFixture, SixteenthDeclarationOfAKindIsIgnored) {
   std::vector<std::string> lines;

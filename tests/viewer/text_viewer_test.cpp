@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "desktop/desk_fixture.h"
 #include "platform/host.h"
+#include "support/case_name.h"
 
 namespace velm::testing {
 namespace {
@@ -22,11 +24,13 @@ const std::string kEscape = "\x1b";
 using TextScreen = std::array<std::string, 31>;  // rows 1 to 30, trailing blanks dropped
 
 // Types one key at a time, each once the one before has been read and handled, and keeps what
-// the text rows showed just before each key.
+// the text rows showed just before each key. A viewer that does not end within a virtual
+// minute fails the test instead of waiting for ever.
 class KeyHost : public Host {
  public:
   explicit KeyHost(std::vector<std::string> keys) : keys_(std::move(keys)) {}
   void Poll(Pc& pc) override {
+    if (pc.clock.Elapsed() > kLimitSeconds) throw std::runtime_error("the viewer did not end");
     if (pc.keyboard.HasKey() || next_ >= keys_.size()) return;
     before_.push_back(Rows(pc.vga));
     pc.TypeKey(keys_[next_++]);
@@ -39,6 +43,7 @@ class KeyHost : public Host {
   // The screen before key i was typed.
   const TextScreen& Before(size_t i) const { return before_.at(i); }
   size_t Typed() const { return next_; }
+  static constexpr double kLimitSeconds = 60.0;
 
   static TextScreen Rows(const Vga& vga) {
     TextScreen rows{};
@@ -162,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  Concat(Repeat(kDown, 25), Repeat(kUp, 3)), 17},
                       ScrollCase{"a file of 100 lines", 100, Repeat(kDown, 30), 20},
                       ScrollCase{"a short file scrolled", 3, {kDown, kDown}, 2},
-                      ScrollCase{"other keys", 61, {"a", kLeft, "\r", " ", "\t"}, 0}));
+                      ScrollCase{"other keys", 61, {"a", kLeft, "\r", " ", "\t"}, 0}),
+    [](const auto& testCase) { return ::velm::testing::CaseName(testCase.param.what); });
 
 TEST_F(TextViewerTest, ALongLineThatScrollsOutIsBlankedOverItsWholeLength) {
   WriteLines("LONG.TXT", {std::string(70, 'A'), "short", "x"});
@@ -279,6 +285,19 @@ TEST_F(TextViewerTest, EscapeGivesTheScreenBackAndFilesAreClosed) {
   EXPECT_FALSE(pc_.dos.IsOpen(1));
   EXPECT_GT(shell_.idleStart, 0.0f);
   EXPECT_NEAR(shell_.idleStart, pc_.clock.TimerSeconds(), 0.2);
+}
+
+// A script or the listing left file 1 open: the viewer closes every file before it opens its
+// own, so it shows the desk file, not "File already open".
+TEST_F(TextViewerTest, AFileLeftOpenAsNumber1DoesNotStopTheViewer) {
+  WriteLines("THREE.TXT", {"first", "second"});
+  WriteFile("VELM/other.txt", "other\r\n");
+  pc_.dos.OpenInput(1, "C:\\VELM\\OTHER.TXT");
+  ASSERT_TRUE(pc_.dos.IsOpen(1));
+  View(Entry("THREE", "TXT"), {});
+  EXPECT_EQ(Last()[5], "first");
+  EXPECT_EQ(Last()[6], "second");
+  EXPECT_FALSE(pc_.dos.IsOpen(1));
 }
 
 TEST_F(TextViewerTest, ThePointerIsHiddenWhileTheTextIsShown) {

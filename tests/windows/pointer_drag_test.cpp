@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pointer_fixture.h"
+#include "support/case_name.h"
 
 namespace velm::testing {
 namespace {
@@ -89,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClampCase{0, 0, 12, 0, 0}, ClampCase{50, 160, 12, 0, 150},
                       ClampCase{300, 0, 12, 200, 0}, ClampCase{639, 479, 12, 319, 279},
                       ClampCase{419, 289, 12, 319, 279}, ClampCase{418, 288, 12, 318, 278},
-                      ClampCase{639, 479, 13, 539, 469}, ClampCase{0, 0, 13, 0, 0}));
+                      ClampCase{639, 479, 13, 539, 469}, ClampCase{0, 0, 13, 0, 0}),
+    [](const auto& testCase) {
+      return "To_" + std::to_string(testCase.param.toX) + "_" + std::to_string(testCase.param.toY) +
+             "_Mode" + std::to_string(testCase.param.mode);
+    });
 
 TEST_F(DragTest, ClampedMovesAreMeasuredFromThePointerNotTheWindow) {
   // Far left the window stops at 0; coming back right it moves by the pointer's movement.

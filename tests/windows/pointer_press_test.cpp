@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pointer_fixture.h"
+#include "support/case_name.h"
 
 namespace velm::testing {
 namespace {
@@ -35,7 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
                       IconCase{160, 130, 9, 0}, IconCase{160, 130, 0, 0}, IconCase{285, 15, 21, 15},
                       IconCase{285, 375, 21, 21}, IconCase{285, 375, 20, 0},
                       IconCase{405, 15, 30, 0}, IconCase{100, 15, 21, 0}, IconCase{150, 15, 21, 0},
-                      IconCase{180, 15, 21, 0}));
+                      IconCase{180, 15, 21, 0}),
+    [](const auto& testCase) {
+      return "At_" + std::to_string(testCase.param.x) + "_" + std::to_string(testCase.param.y) +
+             "_Entries" + std::to_string(testCase.param.entries);
+    });
 
 TEST_F(PointerFixture, PathTakesTheFirstTokenAndColumns9To12WhateverTheSize) {
   // Sizes that fill the size field to its first column must not reach the extension.
@@ -120,16 +125,26 @@ TEST_F(PointerFixture, WaitsThatSpanMidnightStillEnd) {
   AddWindow(1, 300, 200, 2);
   shell_.ActiveWindow = 1;
   shell_.CurrentSlot = 2;
-  pc_.host = nullptr;  // no replay: the clock is moved on by hand, past the host's time limit
+  // No replay: the clock is moved on by hand. A wait that misses the end of the day fails the
+  // test when the host's limit, ten virtual seconds on, is passed.
+  std::unique_ptr<HeadlessHost> bound;
+  const auto limitFromNow = [&] {
+    pc_.host = nullptr;
+    bound = std::make_unique<HeadlessHost>(std::vector<ReplayEvent>{}, pc_.clock.Elapsed() + 10.0);
+    pc_.host = bound.get();
+  };
   pc_.clock.Advance(86400.0 - 43200.0 - 0.1);
   ASSERT_GT(pc_.clock.TimerSeconds(), 86399.0f);
-  Press(400, 300, 3);
+  limitFromNow();
+  EXPECT_NO_THROW(Press(400, 300, 3));
   EXPECT_LT(pc_.clock.TimerSeconds(), 1.0f);
   // A drag across midnight, ended at once by the held button.
   pc_.clock.Advance(86400.0 - 0.2 - pc_.clock.TimerSeconds());
   pc_.mouse.MoveTo(400, 210);
   pc_.mouse.SetButtons(1);
-  Press(400, 210, 1);
+  limitFromNow();
+  EXPECT_NO_THROW(Press(400, 210, 1));
+  pc_.host = nullptr;
   EXPECT_LT(pc_.clock.TimerSeconds(), 2.0f);
   EXPECT_EQ(shell_.windows[1].x, 300);
   ExpectScreen({{300, 200}});
@@ -159,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(Edges, BodyHitTest,
                                            AreaCase{619, 399, true}, AreaCase{300, 300, false},
                                            AreaCase{620, 300, false}, AreaCase{400, 225, false},
                                            AreaCase{400, 400, false}, AreaCase{400, 210, false},
-                                           AreaCase{100, 300, false}));
+                                           AreaCase{100, 300, false}),
+                         [](const auto& testCase) {
+                           return "At_" + std::to_string(testCase.param.x) + "_" +
+                                  std::to_string(testCase.param.y);
+                         });
 
 TEST_F(PointerFixture, DesktopPressWithAWindowActiveDeactivates) {
   AddWindow(1, 300, 200, 3);

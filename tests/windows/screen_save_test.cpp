@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/picture_reader.h"
 #include "shell/mouse_access.h"
 #include "window_fixture.h"
 
@@ -120,6 +121,26 @@ TEST_F(ScreenSave, FullScreenFileHoldsTheWindowColumnAfterColumn) {
   }
   EXPECT_EQ(pc_.vga.ReadPixel(5, 2), 12);
   ToggleFullScreenView(shell_);
+}
+
+// The picture reader leaves file 255 open on the last icon; the full-screen view takes the number
+// over both ways, and the icon file is not held afterwards.
+TEST_F(ScreenSave, FullScreenAfterAPictureTakesFile255Over) {
+  drive_.CopyShippedRoot();
+  DrawPictureFile(shell_, 30, 0, "C:\\gfx\\file.ico");
+  ASSERT_TRUE(pc_.dos.IsOpen(Dos::kByteFile));
+  Open(150, 100);
+  const std::vector<uint8_t> before = Screen();
+  ToggleFullScreenView(shell_);
+  EXPECT_EQ(shell_.FullScreenView, 1);
+  EXPECT_EQ(pc_.vga.Mode(), 13);
+  ToggleFullScreenView(shell_);
+  EXPECT_EQ(shell_.FullScreenView, 0);
+  EXPECT_EQ(Screen(), before);
+  EXPECT_FALSE(TmpFileExists("scr.tmp"));
+  EXPECT_FALSE(pc_.dos.IsOpen(Dos::kByteFile));
+  DrawPictureFile(shell_, 30, 60, "C:\\gfx\\file.ico");  // and the next picture opens it again
+  EXPECT_TRUE(pc_.dos.IsOpen(Dos::kByteFile));
 }
 
 }  // namespace

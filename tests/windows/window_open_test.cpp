@@ -201,5 +201,47 @@ TEST_F(WindowOpen, OpenWhileFullScreenReturnsToTheDesktopFirst) {
   EXPECT_EQ(pc_.mouse.VisibilityCounter(), -1);
 }
 
+// Titles up to and past what the bar holds (38 characters fit, the last one up to x + 316), on a
+// window at (100, 100) and on one pushed against the right edge of the screen.
+TEST_F(WindowOpen, ATitleStaysInsideItsBarAndClosingRestoresTheDesktopExactly) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::vector<uint8_t> desktop = Screen();
+  for (const int x : {100, 319}) {
+    for (const size_t length : {size_t{37}, size_t{38}, size_t{39}, size_t{42}, size_t{62}}) {
+      SCOPED_TRACE("x " + std::to_string(x) + ", " + std::to_string(length) + " characters");
+      const std::string title = letters.substr(0, length);
+      Open(x, 100, 0, title);
+      const std::vector<uint8_t> shown = Screen();
+      EXPECT_EQ(shell_.windows[1].title, title) << "the title is kept whole";
+      int outside = 0;
+      for (int py = 0; py < 480; ++py) {
+        for (int px = 0; px < 640; ++px) {
+          const bool inWindow = px >= x && px <= x + 320 && py >= 100 && py <= 300;
+          const size_t i = static_cast<size_t>(py * 640 + px);
+          if (!inWindow && shown[i] != desktop[i]) ++outside;
+        }
+      }
+      EXPECT_EQ(outside, 0) << "pixels set outside the window";
+      // The white right side of the bar and the frame beyond it are those of an untitled window.
+      for (int py = 104; py <= 123; ++py) {
+        EXPECT_EQ(pc_.vga.ReadPixel(x + 317, py), kWhite) << "row " << py;
+      }
+      CloseActiveWindow(shell_);
+      EXPECT_EQ(Screen(), desktop) << "closing leaves the desktop as it was";
+    }
+  }
+}
+
+// What a long title shows is its first 38 characters: the rest would lie past the bar.
+TEST_F(WindowOpen, ALongTitleShowsAsItsFirstThirtyEightCharacters) {
+  const std::string title = "a title of forty-two characters, too long";
+  ASSERT_EQ(title.size(), 41u);
+  Open(100, 100, 0, title + "!");
+  const std::vector<uint8_t> longTitle = Screen();
+  CloseActiveWindow(shell_);
+  Open(100, 100, 0, title.substr(0, 38));
+  EXPECT_EQ(Screen(), longTitle);
+}
+
 }  // namespace
 }  // namespace velm::testing

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/sdl/silenced_stderr.h"
 #include "platform/devices/clock.h"
 
 namespace velm {
@@ -17,6 +18,9 @@ SdlAudioSink::~SdlAudioSink() {
 }
 
 bool SdlAudioSink::Open(std::string& error) {
+  // What the sound libraries print while they look for a device stays off the terminal; the
+  // caller reports a failure in one line.
+  const SilencedStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <thread>
 
@@ -24,28 +23,6 @@ double SecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) 
   return std::chrono::duration<double>(to - from).count();
 }
 
-// The status port reports the retrace for the last 0.7 ms of every refresh (Pc::InPort). An idle
-// sleep ends inside that window, so a program that spins on the port sees every retrace.
-constexpr double kRetraceSeconds = 0.0007;
-// How far into the window a sleep aims, and the step that keeps a poll inside it.
-constexpr double kRetraceAim = 0.0002;
-constexpr double kInRetraceStep = 0.0001;
-
-double RefreshPeriod(const Vga& vga) {
-  return vga.Mode() == 12 ? 1.0 / 60.0 : 1.0 / 70.0;
-}
-
-double IdleSleepSeconds(double elapsed, double period, double longest) {
-  const double phase = std::fmod(elapsed, period);
-  const double windowStart = period - kRetraceSeconds;
-  if (phase >= windowStart) {
-    const double left = period - phase;
-    if (left > kRetraceAim + kInRetraceStep) return kInRetraceStep;
-    return std::min(longest, left + windowStart + kRetraceAim);
-  }
-  return std::min(longest, windowStart - phase + kRetraceAim);
-}
-
 int ButtonBit(uint8_t sdlButton) {
   if (sdlButton == SDL_BUTTON_LEFT) return 1;
   if (sdlButton == SDL_BUTTON_RIGHT) return 2;
@@ -63,22 +40,14 @@ SdlHost::SdlHost(SdlScreen& screen, SdlAudioSink* audio, SessionRecorder* record
 }
 
 void SdlHost::Poll(Pc& pc) {
-  const uint64_t change = pc.vga.ChangeCount();
   const SteadyClock::time_point now = SteadyClock::now();
-  if (pc.work != lastWork_ || change != lastChange_) {
-    quietPolls_ = 0;
-    quietSince_ = now;
-    lastWork_ = pc.work;
-    lastChange_ = change;
-  } else if (quietPolls_ < kQuietPollsBeforeSleep) {
-    ++quietPolls_;
-  }
+  const bool quiet = idle_.Quiet(pc, now);
   if (SecondsBetween(lastPump_, now) >= kPumpSeconds) {
     lastPump_ = now;
     PumpEvents(pc);
     Service(pc);
   }
-  if (quietPolls_ >= kQuietPollsBeforeSleep) IdleSleep(pc);
+  if (quiet) IdleSleep(pc);
 }
 
 void SdlHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
@@ -212,7 +181,7 @@ void SdlHost::PresentIfDue(Pc& pc) {
 }
 
 void SdlHost::IdleSleep(Pc& pc) {
-  const bool deep = SecondsBetween(quietSince_, SteadyClock::now()) >= kDeepIdleAfterSeconds;
+  const bool deep = idle_.QuietSeconds(SteadyClock::now()) >= kDeepIdleAfterSeconds;
   double seconds = IdleSleepSeconds(pc.clock.Elapsed(), RefreshPeriod(pc.vga),
                                     deep ? kDeepIdleSleepSeconds : kIdleSleepSeconds);
   if (screen_.Stale(pc.vga)) seconds = std::min(seconds, SecondsUntilPresent(pc));

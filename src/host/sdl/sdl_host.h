@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "host/idle_pacing.h"
 #include "platform/host.h"
 
 namespace velm {
@@ -26,9 +27,6 @@ class SdlHost : public Host {
   static constexpr double kDeepIdleAfterSeconds = 0.05;
   static constexpr double kDeepIdleSleepSeconds = 0.004;
   static constexpr double kWaitStepSeconds = 0.005;
-  // Polls in a row without work before the program counts as idle: one pass of a busy main loop
-  // polls without work in between a few times, and must not sleep.
-  static constexpr int kQuietPollsBeforeSleep = 8;
 
   // `audio` and `recorder` may be null; `passRate` > 0 limits the main loop's passes a second.
   SdlHost(SdlScreen& screen, SdlAudioSink* audio, SessionRecorder* recorder, int passRate);
@@ -58,11 +56,8 @@ class SdlHost : public Host {
   SessionRecorder* recorder_;
   double passSeconds_;
   int buttons_ = 0;
-  int quietPolls_ = 0;
-  uint64_t lastWork_ = 0;
-  uint64_t lastChange_ = 0;
+  IdleTracker idle_;
   TimePoint lastPump_{};
-  TimePoint quietSince_{};
   TimePoint lastPresent_{};
   TimePoint nextPass_{};
 };

@@ -103,12 +103,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   SDL_StartTextInput();
 
   Pc pc(MakePcOptions(options, /*virtualClock=*/false));
-  try {
-    MountRoot(pc, root);
-  } catch (const DosError& error) {
-    std::cerr << "velm: cannot use " << root.string() << " as drive C: (" << error.what() << ")\n";
-    return 1;
-  }
+  if (!MountRootOrSayWhy(pc, root)) return 1;
 
   std::unique_ptr<SdlAudioSink> sdlSink;
   std::unique_ptr<WavSink> wavSink;
@@ -118,7 +113,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
     if (sdlSink->Open(error)) {
       pc.speaker.SetSink(sdlSink.get());
     } else {
-      std::cerr << "velm: no sound (" << error << ")\n";
+      std::cerr << "velm: no sound device (" << error << "); velm runs silent\n";
       sdlSink.reset();
     }
   } else if (wavAudio) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "host/sdl/renderer_choice.h"
+
 namespace velm {
 
 RowBand ChangedRows(const RgbFrame& before, const RgbFrame& after) {
@@ -29,24 +31,23 @@ RowBand ChangedRows(const RgbFrame& before, const RgbFrame& after) {
   return band;
 }
 
-ScreenSize FrameSizeOf(const Vga& vga) {
-  if (vga.Mode() == 0) return {Vga::kTextColumns * 8, Vga::kTextRows * 16};
-  return {vga.Width(), vga.Height()};
-}
-
 SdlScreen::SdlScreen(int scale, bool fullscreen) {
   const int s = scale < 1 ? 1 : scale;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("velm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kMonitorSize.width * s, kMonitorSize.height * s, flags);
+  const auto makeWindow = [&] {
+    SDL_Window* window = SDL_CreateWindow("velm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kMonitorSize.width * s, kMonitorSize.height * s, flags);
+    if (window != nullptr)
+      SDL_SetWindowMinimumSize(window, kMonitorSize.width, kMonitorSize.height);
+    return window;
+  };
+  window_ = makeWindow();
   if (window_ == nullptr) {
     error_ = SDL_GetError();
     return;
   }
-  SDL_SetWindowMinimumSize(window_, kMonitorSize.width, kMonitorSize.height);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = CreateWindowRenderer(window_, makeWindow);
   if (renderer_ == nullptr) {
     error_ = SDL_GetError();
     return;

@@ -14,9 +14,6 @@ struct SDL_Texture;
 
 namespace velm {
 
-// The size of the frame Vga::Render gives in the current mode (text mode: 640x400).
-ScreenSize FrameSizeOf(const Vga& vga);
-
 // The rows from `first` to `last` (inclusive) hold every difference between two frames.
 struct RowBand {
   int first = 0;

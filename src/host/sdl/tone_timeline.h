@@ -35,6 +35,10 @@ class ToneTimeline {
   // Forgets tones that ended before `time`.
   void DropBefore(double time);
   size_t Tones() const { return tones_.size(); }
+  // Whether a square wave of `frequency` is heard at all.
+  static bool Audible(double frequency) {
+    return frequency >= kLowestAudible && frequency <= kHighestAudible;
+  }
 
  private:
   struct Tone {
@@ -42,9 +46,6 @@ class ToneTimeline {
     double end;
     double frequency;
   };
-  static bool Audible(double frequency) {
-    return frequency >= kLowestAudible && frequency <= kHighestAudible;
-  }
   int sampleRate_;
   std::deque<Tone> tones_;
   double lastEnd_ = 0.0;

@@ -243,6 +243,7 @@ int RunExternal(Context& c, const std::string& name, std::string_view rest) {
       return 1;
     }
     command.argv = EmulatorCommand(c.pc.options.dosEmulator, program->host, arguments);
+    command.outputToHostError = true;
   } else {
     command.argv.push_back(program->host.string());
     command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());

@@ -10,6 +10,7 @@
 #include "platform/command/command_line.h"
 #include "platform/command/command_output.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_folder.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
 
@@ -25,9 +26,7 @@ constexpr size_t kSizeFieldEnd = 26;
 constexpr size_t kNameFieldWidth = 12;  // name, blank, extension
 
 std::tm LocalTime(fs::file_time_type when) {
-  const auto system = std::chrono::file_clock::to_sys(when);
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(
-      std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(SystemTimeOf(when));
   std::tm local{};
   localtime_r(&seconds, &local);
   return local;

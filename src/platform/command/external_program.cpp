@@ -56,7 +56,8 @@ std::optional<ProgramKind> Classify(const fs::path& path) {
   return std::nullopt;
 }
 
-// Looks a bare command name up in the host PATH, as exec would.
+}  // namespace
+
 std::string HostExecutable(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
   const char* path = std::getenv("PATH");
@@ -70,6 +71,8 @@ std::string HostExecutable(const std::string& name) {
   }
   return name;
 }
+
+namespace {
 
 void SetNonBlocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -221,16 +224,19 @@ std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOut
   Pipe output;
   Pipe error;
   Pipe report;
-  const bool separateError = out.Redirected();
-  if (!output.Open() || !report.Open() || (separateError && !error.Open())) return std::nullopt;
-  const int errorEnd = separateError ? error.fds[1] : output.fds[1];
+  const bool captured = !command.outputToHostError;
+  const bool separateError = captured && out.Redirected();
+  if ((captured && !output.Open()) || !report.Open() || (separateError && !error.Open())) {
+    return std::nullopt;
+  }
+  const int outputEnd = captured ? output.fds[1] : STDERR_FILENO;
+  const int errorEnd = separateError ? error.fds[1] : outputEnd;
 
   Child child;
   child.pid = ::fork();
   if (child.pid < 0) return std::nullopt;
   if (child.pid == 0) {
-    StartChild(program.c_str(), argv.data(), folder.c_str(), output.fds[1], errorEnd,
-               report.fds[1]);
+    StartChild(program.c_str(), argv.data(), folder.c_str(), outputEnd, errorEnd, report.fds[1]);
   }
   output.CloseWrite();
   error.CloseWrite();
@@ -247,9 +253,9 @@ std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOut
     return std::nullopt;
   }
 
-  SetNonBlocking(output.fds[0]);
+  if (captured) SetNonBlocking(output.fds[0]);
   if (separateError) SetNonBlocking(error.fds[0]);
-  bool outputOpen = true;
+  bool outputOpen = captured;
   bool errorOpen = separateError;
   for (;;) {
     std::array<pollfd, 2> watched{};

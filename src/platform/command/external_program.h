@@ -29,13 +29,20 @@ std::optional<ProgramFile> FindProgram(const Dos& dos, std::string_view name);
 struct HostCommand {
   std::vector<std::string> argv;  // argv[0] is a host path or a name looked up in the host PATH
   std::filesystem::path workingFolder;
+  // A DOS emulator shows the program in a window of its own; what the emulator itself prints
+  // goes to velm's standard error, never onto the emulated screen.
+  bool outputToHostError = false;
 };
 
 // Runs a host command to its end: no shell, standard input from /dev/null, standard output to
-// `out` (screen or redirection), standard error to the screen. The PC is polled about every
-// millisecond while it runs. Returns the exit status (128 + signal when it was killed), or
-// nullopt when it could not be started.
+// `out` (screen or redirection), standard error to the screen (both to velm's standard error
+// when `outputToHostError`). The PC is polled about every millisecond while it runs. Returns the
+// exit status (128 + signal when it was killed), or nullopt when it could not be started.
 std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOutput& out);
+
+// The host path of a bare command name looked up in the host PATH as exec would, or the name
+// itself when it holds a "/" or is not found.
+std::string HostExecutable(const std::string& name);
 
 // The host command line that runs a DOS program through the emulator command `emulator`: its
 // words, with a word "{}" replaced by the program's host path (or the path added at the end),

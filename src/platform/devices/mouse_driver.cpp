@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/devices/clock.h"
 #include "platform/display/vga.h"
 
 namespace velm {
@@ -61,6 +62,8 @@ static_assert(kShape.count > 0 && kShape.count <= 256);
 // The cursor mask's bits flip these colour bits, in 16 and in 256 colours alike.
 constexpr int kInvertBits = 15;
 
+constexpr int kButtonBits = 3;  // left, right, middle
+
 bool GraphicsMode(int mode) {
   return mode == 12 || mode == 13;
 }
@@ -75,6 +78,7 @@ int MouseDriver::Reset() {
   const Point centre = Position();
   Place(centre.x, centre.y);
   buttons_ = 0;
+  heldReleases_ = 0;
   return -1;
 }
 
@@ -89,6 +93,19 @@ void MouseDriver::Hide() {
   if (!installed_) return;
   if (counter_ == 0) ErasePointer();
   if (counter_ > -32768) --counter_;
+}
+
+int MouseDriver::ReportedButtons() const {
+  int reported = buttons_;
+  const double now = clock_.Elapsed();
+  for (int bit = 0; bit < kButtonBits; ++bit) {
+    const int mask = 1 << bit;
+    if ((heldReleases_ & mask) != 0 &&
+        now - pressedAt_[static_cast<size_t>(bit)] >= kShortestPressSeconds) {
+      reported &= ~mask;
+    }
+  }
+  return reported;
 }
 
 void MouseDriver::MoveTo(int x, int y) {
@@ -119,7 +136,26 @@ void MouseDriver::MoveToPixel(int px, int py) {
 }
 
 void MouseDriver::SetButtons(int buttons) {
-  buttons_ = buttons & 7;
+  // Held releases that are due take effect first, so a new press is seen as one.
+  buttons_ = ReportedButtons();
+  heldReleases_ &= buttons_;
+  const double now = clock_.Elapsed();
+  for (int bit = 0; bit < kButtonBits; ++bit) {
+    const int mask = 1 << bit;
+    const bool down = (buttons & mask) != 0;
+    double& pressedAt = pressedAt_[static_cast<size_t>(bit)];
+    if (down) {
+      if ((buttons_ & mask) == 0) pressedAt = now;
+      buttons_ |= mask;
+      heldReleases_ &= ~mask;
+    } else if ((buttons_ & mask) != 0) {
+      if (now - pressedAt < kShortestPressSeconds) {
+        heldReleases_ |= mask;
+      } else {
+        buttons_ &= ~mask;
+      }
+    }
+  }
 }
 
 void MouseDriver::DropStaleBlock() {

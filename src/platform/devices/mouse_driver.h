@@ -1,7 +1,8 @@
 #pragma once
 // The mouse driver of interrupt 33h, functions 0 to 3, with a software pointer drawn into video
 // memory in graphics modes: the block under it is saved and put back when it moves or hides, so a
-// capture taken while it is shown contains it.
+// capture taken while it is shown contains it. Every press is reported for a shortest time, so
+// a tap whose release comes with its press is still seen by a program that polls the buttons.
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,8 @@
 
 namespace velm {
 
+class Clock;
+
 struct MouseReading {
   int x = 0;
   int y = 0;
@@ -19,7 +22,12 @@ struct MouseReading {
 
 class MouseDriver {
  public:
-  explicit MouseDriver(Vga& vga) : vga_(vga) {}
+  // Shorter than the 0.3 s a program waits after a press, so a second press inside that wait
+  // (a double click) is over before it looks again; longer than one of its polling passes.
+  static constexpr double kShortestPressSeconds = 0.05;
+
+  // `clock` times the presses.
+  MouseDriver(Vga& vga, const Clock& clock) : vga_(vga), clock_(clock) {}
 
   // Whether a driver is installed (the front end may say there is none).
   void SetInstalled(bool installed) { installed_ = installed; }
@@ -32,7 +40,7 @@ class MouseDriver {
   MouseReading Status() const {
     if (!installed_) return {};
     const Point p = Position();
-    return {p.x, p.y, buttons_};
+    return {p.x, p.y, heldReleases_ == 0 ? buttons_ : ReportedButtons()};
   }
   int VisibilityCounter() const { return counter_; }
   bool Visible() const { return installed_ && counter_ == 0; }
@@ -43,6 +51,8 @@ class MouseDriver {
   // Host side: a position in pixels of the current screen (mode 13h: 320 wide), converted to
   // the driver's coordinates.
   void MoveToPixel(int px, int py);
+  // A button released less than kShortestPressSeconds after it went down stays reported down
+  // until that time is up; pressed again meanwhile, it simply stays down.
   void SetButtons(int buttons);
   // Catches up with a mode change: a block saved in an older mode is dropped (never painted into
   // the new one) and a visible pointer is drawn again. Show, Hide and MoveTo do this themselves.
@@ -84,9 +94,12 @@ class MouseDriver {
     }
   }
   void DropStaleBlock();
+  // The buttons as reported now: held releases that are due no longer count.
+  int ReportedButtons() const;
   void DrawPointer();
   void ErasePointer();
   Vga& vga_;
+  const Clock& clock_;
   bool installed_ = true;
   int counter_ = -1;
   int x_ = 320;
@@ -95,6 +108,8 @@ class MouseDriver {
   mutable Point position_;
   mutable int positionMode_ = kNoMode;
   int buttons_ = 0;
+  int heldReleases_ = 0;  // buttons released by the host but still reported down
+  std::array<double, 3> pressedAt_{};
   bool drawn_ = false;
   uint64_t drawnGeneration_ = 0;
   int drawnX_ = 0;

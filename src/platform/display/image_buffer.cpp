@@ -3,10 +3,16 @@
 // leftmost pixel in bit 7; the 256-colour layout has one byte per pixel and a width word of
 // 8 x the width. The bytes fill the 16-bit words low byte first.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "platform/display/vga.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velm {
 
@@ -149,10 +155,38 @@ bool Vga::CaptureRect(int x1, int y1, int x2, int y2, ImageBuffer& image) const 
     return true;
   }
   const size_t planeBytes = PlaneBytes(w);
+  // One row's four planes are gathered here and copied into the buffer at once.
+  std::vector<uint8_t> planes(4 * planeBytes);
   for (int64_t y = y1; y <= y2; ++y) {
     const bool rowOnScreen = Graphics() && y >= 0 && y < height_;
+    uint8_t* plane0 = planes.data();
+    uint8_t* plane1 = plane0 + planeBytes;
+    uint8_t* plane2 = plane1 + planeBytes;
+    uint8_t* plane3 = plane2 + planeBytes;
     for (size_t g = 0; g < planeBytes; ++g) {
       const int64_t gx = x1 + static_cast<int64_t>(g) * 8;
+#if defined(__SSE2__)
+      // Sixteen pixels on the screen at once: bit k of every byte, for each plane k.
+      if (rowOnScreen && g + 1 < planeBytes && gx >= 0 && gx + 16 <= int64_t{x2} + 1 &&
+          gx + 16 <= width_) {
+        __m128i sixteen =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row(static_cast<int>(y)) + gx));
+        // Each group of eight in reverse order, so the first pixel lands in bit 7.
+        sixteen = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sixteen, 0x1B), 0x1B);
+        sixteen = _mm_or_si128(_mm_slli_epi16(sixteen, 8), _mm_srli_epi16(sixteen, 8));
+        // Bit k of each pixel moved up to bit 7, where the byte mask picks it.
+        const int bits0 = _mm_movemask_epi8(_mm_slli_epi16(sixteen, 7));
+        const int bits1 = _mm_movemask_epi8(_mm_slli_epi16(sixteen, 6));
+        const int bits2 = _mm_movemask_epi8(_mm_slli_epi16(sixteen, 5));
+        const int bits3 = _mm_movemask_epi8(_mm_slli_epi16(sixteen, 4));
+        std::memcpy(plane0 + g, &bits0, 2);  // little-endian host: low byte first
+        std::memcpy(plane1 + g, &bits1, 2);
+        std::memcpy(plane2 + g, &bits2, 2);
+        std::memcpy(plane3 + g, &bits3, 2);
+        ++g;
+        continue;
+      }
+#endif
       uint64_t eight = 0;
       if (rowOnScreen && gx >= 0 && gx + 8 <= int64_t{x2} + 1 && gx + 8 <= width_) {
         eight = Load8(Row(static_cast<int>(y)) + gx);
@@ -161,10 +195,12 @@ bool Vga::CaptureRect(int x1, int y1, int x2, int y2, ImageBuffer& image) const 
           eight |= static_cast<uint64_t>(pixel(gx + j, y)) << (8 * j);
         }
       }
-      for (int plane = 0; plane < 4; ++plane) {
-        out.Put(at + static_cast<size_t>(plane) * planeBytes + g, PlaneByte(eight, plane));
-      }
+      plane0[g] = PlaneByte(eight, 0);
+      plane1[g] = PlaneByte(eight, 1);
+      plane2[g] = PlaneByte(eight, 2);
+      plane3[g] = PlaneByte(eight, 3);
     }
+    out.Copy(at, planes.data(), planes.size());
     at += 4 * planeBytes;
   }
   return true;
@@ -213,6 +249,31 @@ bool Vga::PutImage(int x, int y, const ImageBuffer& image, PutMode how) {
       const int64_t gx = int64_t{x} + static_cast<int64_t>(g) * 8;
       if (gx + 8 <= 0) continue;
       if (gx >= width_) break;
+#if defined(__SSE2__)
+      // Sixteen whole pixels on the screen at once: each plane's two bytes spread to a bit of
+      // sixteen pixel bytes.
+      if (gx >= 0 && gx + 16 <= width_ && static_cast<int64_t>(g + 2) * 8 <= w) {
+        const __m128i bitOfPixel =
+            _mm_setr_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+        const auto plane = [&](size_t first, int colourBit) {
+          const int pair = in.Get(at + first + g) | in.Get(at + first + g + 1) << 8;
+          __m128i spread = _mm_cvtsi32_si128(pair);
+          spread = _mm_unpacklo_epi8(spread, spread);
+          spread = _mm_unpacklo_epi16(spread, spread);
+          spread = _mm_unpacklo_epi32(spread, spread);
+          const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bitOfPixel), bitOfPixel);
+          return _mm_and_si128(set, _mm_set1_epi8(static_cast<char>(colourBit)));
+        };
+        __m128i sixteen =
+            _mm_or_si128(_mm_or_si128(plane(0, 1), plane(planeBytes, 2)),
+                         _mm_or_si128(plane(2 * planeBytes, 4), plane(3 * planeBytes, 8)));
+        auto* target = reinterpret_cast<__m128i*>(row + gx);
+        if (!replace) sixteen = _mm_xor_si128(sixteen, _mm_loadu_si128(target));
+        _mm_storeu_si128(target, sixteen);
+        ++g;
+        continue;
+      }
+#endif
       const uint64_t eight = kSpread[in.Get(at + g)] | kSpread[in.Get(at + planeBytes + g)] << 1 |
                              kSpread[in.Get(at + 2 * planeBytes + g)] << 2 |
                              kSpread[in.Get(at + 3 * planeBytes + g)] << 3;

@@ -152,9 +152,8 @@ Resolved Dos::Impl::ResolveParts(int drive, std::vector<std::string> parts) cons
   }
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    const std::optional<std::vector<HostFolderEntry>> entries =
-        ReadHostFolder(out.host, d.root, false);
-    if (!entries) ThrowDos("Path not found");
+    const std::vector<HostFolderEntry>* entries = Listing(out.host, d.root);
+    if (entries == nullptr) ThrowDos("Path not found");
     const auto found = std::lower_bound(
         entries->begin(), entries->end(), parts[i],
         [](const HostFolderEntry& e, const std::string& name) { return e.dosName < name; });
@@ -178,6 +177,24 @@ Resolved Dos::Impl::ResolveParts(int drive, std::vector<std::string> parts) cons
   }
   out.parts = std::move(parts);
   return out;
+}
+
+const std::vector<HostFolderEntry>* Dos::Impl::Listing(const fs::path& folder,
+                                                       const fs::path& driveRoot) const {
+  if (listingScopes == 0) listings.clear();
+  const std::string key = folder.string();
+  if (const auto kept = listings.find(key); kept != listings.end()) return &kept->second;
+  std::optional<std::vector<HostFolderEntry>> entries = ReadHostFolder(folder, driveRoot, false);
+  if (!entries) return nullptr;
+  return &listings.emplace(key, std::move(*entries)).first->second;
+}
+
+Dos::ListingScope::ListingScope(const Dos& dos) : dos_(dos) {
+  ++dos_.impl_->listingScopes;
+}
+
+Dos::ListingScope::~ListingScope() {
+  if (--dos_.impl_->listingScopes == 0) dos_.impl_->listings.clear();
 }
 
 Resolved Dos::Impl::Resolve(std::string_view path) const {
@@ -381,6 +398,7 @@ int Dos::Impl::OpenForWriting(const Resolved& target, int flags) const {
   } else {
     // O_EXCL: never follow a link that the listing did not show.
     fd = ::open(target.host.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    listings.clear();  // a new name in its folder
   }
   if (fd < 0) ThrowHostError(errno);
   return fd;
@@ -400,21 +418,26 @@ std::vector<uint8_t> Dos::ReadHostFile(std::string_view path) const {
   if (target.directory) ThrowDos("Path/File access error");
   FdGuard fd{::open(target.host.c_str(), O_RDONLY | O_CLOEXEC)};
   if (fd.fd < 0) ThrowHostError(errno);
+  // Read straight into the result, as many bytes as the host gives as the file's size (more
+  // room as needed when it has none, such as a device).
   std::vector<uint8_t> bytes;
   struct stat info {};
-  if (::fstat(fd.fd, &info) == 0 && info.st_size > 0) {
-    bytes.reserve(static_cast<size_t>(info.st_size));
-  }
-  uint8_t chunk[65536];
+  const size_t expected =
+      ::fstat(fd.fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+  bytes.resize(expected + 1);
+  size_t have = 0;
   for (;;) {
-    const ssize_t got = ::read(fd.fd, chunk, sizeof chunk);
+    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(fd.fd, bytes.data() + have, bytes.size() - have);
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowHostError(errno);
     }
     if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
+    have += static_cast<size_t>(got);
+    if (have == expected) break;  // the whole file as the host sized it
   }
+  bytes.resize(have);
   return bytes;
 }
 
@@ -484,6 +507,7 @@ int Dos::DeleteMatching(std::string_view pattern) {
   if (!entries) ThrowDos("Path not found");
 
   // Every file that can go goes; the first refusal is reported afterwards.
+  impl_->listings.clear();
   int deleted = 0;
   std::optional<std::string> refusal;
   for (const HostFolderEntry& entry : *entries) {

@@ -56,6 +56,20 @@ class Dos {
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
 
+  // While one lives, each folder is listed once, for a run of file operations that nothing
+  // else changes the folders during (a screen saved in six pieces). Files this Dos creates or
+  // deletes meanwhile are seen all the same.
+  class ListingScope {
+   public:
+    explicit ListingScope(const Dos& dos);
+    ~ListingScope();
+    ListingScope(const ListingScope&) = delete;
+    ListingScope& operator=(const ListingScope&) = delete;
+
+   private:
+    const Dos& dos_;
+  };
+
   // Drive letter 'A'-'Z' to a host folder; the first mapped drive becomes current. Host names
   // that are no 8.3 name appear as NAME~N.EXT; links are followed only when they stay inside
   // the drive's folder.
@@ -109,7 +123,11 @@ class Dos {
   void OpenOutput(int number, std::string_view path);  // line files, writing (truncates)
   void OpenAppend(int number, std::string_view path);
   void OpenBinary(int number, std::string_view path);  // byte access; created empty when missing
-  void Close(int number);                              // a number that is not open: nothing happens
+  // File 255 is the number for byte access. Its users hand it over without closing it (the
+  // picture reader leaves it open), so each one closes it first, then opens `path` under it.
+  static constexpr int kByteFile = 255;
+  void OpenByteFile(std::string_view path);
+  void Close(int number);  // a number that is not open: nothing happens
   void CloseAll();
 
   // Line files end at the host end or at a Ctrl-Z; reading past it: "Input past end of file".

@@ -133,6 +133,10 @@ void Dos::Impl::CheckNumberFree(int number) const {
 }
 
 void Dos::Impl::CheckNotOpen(const std::filesystem::path& host, bool writing) const {
+  // With no file open there is nothing to compare, and no need to ask the host.
+  if (std::none_of(files.begin(), files.end(), [](const auto& file) { return file != nullptr; })) {
+    return;
+  }
   struct stat info {};
   if (::stat(host.c_str(), &info) != 0) return;
   for (const std::unique_ptr<OpenFile>& file : files) {
@@ -242,6 +246,11 @@ void Dos::OpenBinary(int number, std::string_view path) {
     Identify(*file);
     impl_->files[static_cast<size_t>(number)] = std::move(file);
   });
+}
+
+void Dos::OpenByteFile(std::string_view path) {
+  Close(kByteFile);
+  OpenBinary(kByteFile, path);
 }
 
 void Dos::Close(int number) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -135,6 +136,13 @@ struct Dos::Impl {
   void CheckNotOpen(const std::filesystem::path& host, bool writing) const;
   // Opens a host file for writing: truncating, appending or (for byte files) neither.
   int OpenForWriting(const Resolved& target, int flags) const;
+
+  // The DOS names of a host folder; nullptr when it cannot be read. Kept while a ListingScope
+  // lives; otherwise read anew at each call (the last one stays until the next call).
+  const std::vector<HostFolderEntry>* Listing(const std::filesystem::path& folder,
+                                              const std::filesystem::path& driveRoot) const;
+  int listingScopes = 0;
+  mutable std::unordered_map<std::string, std::vector<HostFolderEntry>> listings;
 };
 
 }  // namespace velm

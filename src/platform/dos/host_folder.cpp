@@ -24,15 +24,20 @@ struct RawEntry {
 // The type of an entry, following a link only when its target stays inside the drive.
 std::optional<bool> EntryIsDirectory(const fs::directory_entry& entry, const fs::path& driveRoot) {
   std::error_code ec;
-  const fs::file_status own = entry.symlink_status(ec);
+  // The type the folder listing gave needs no stat of its own; only a link is followed.
+  const bool link = entry.is_symlink(ec);
   if (ec) return std::nullopt;
-  fs::file_type type = own.type();
-  if (type == fs::file_type::symlink) {
+  fs::file_type type = fs::file_type::none;
+  if (link) {
     const fs::path target = fs::canonical(entry.path(), ec);
     if (ec || !IsInsideFolder(target, driveRoot)) return std::nullopt;
     type = fs::status(target, ec).type();
-    if (ec) return std::nullopt;
+  } else if (entry.is_directory(ec)) {
+    type = fs::file_type::directory;
+  } else if (!ec && entry.is_regular_file(ec)) {
+    type = fs::file_type::regular;
   }
+  if (ec) return std::nullopt;
   if (type == fs::file_type::directory) return true;
   if (type == fs::file_type::regular) return false;
   return std::nullopt;
@@ -48,10 +53,29 @@ void FillDetails(const fs::path& hostPath, HostFolderEntry& entry) {
       std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
   const std::chrono::system_clock::time_point system(
       std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
-  entry.modified = std::chrono::file_clock::from_sys(system);
+  entry.modified = FileTimeOf(system);
 }
 
 }  // namespace
+
+std::chrono::system_clock::time_point SystemTimeOf(fs::file_time_type when) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(when.time_since_epoch()));
+#else
+  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      std::chrono::file_clock::to_sys(when));
+#endif
+}
+
+fs::file_time_type FileTimeOf(std::chrono::system_clock::time_point when) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+  return fs::file_time_type(
+      std::chrono::duration_cast<fs::file_time_type::duration>(when.time_since_epoch()));
+#else
+  return std::chrono::file_clock::from_sys(when);
+#endif
+}
 
 bool IsInsideFolder(const fs::path& path, const fs::path& root) {
   auto p = path.begin();

@@ -6,6 +6,7 @@
 // the host, so hidden files under DOS: DIR does not list them and wildcards do not delete them).
 // Host names that are DOS device names ("prn", "nul.txt") get aliases too: the name is the device.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,11 @@
 #include <vector>
 
 namespace velm {
+
+// File times to and from the system clock. libc++ before version 17 (the browser build's) has
+// no file_clock::to_sys / from_sys; its file clock counts from the same epoch as the system clock.
+std::chrono::system_clock::time_point SystemTimeOf(std::filesystem::file_time_type when);
+std::filesystem::file_time_type FileTimeOf(std::chrono::system_clock::time_point when);
 
 struct HostFolderEntry {
   std::string dosName;   // "VELM.INI", "LONGFI~1.TEX"

@@ -1,0 +1,412 @@
+// The page around velm's WebAssembly: the canvas, the input queue, Web Audio, the desk files a
+// user drops (kept in IndexedDB), and the run itself. `?replay=FILE` runs a replay file on the
+// virtual clock instead, as `velm --headless --replay FILE` does; its dumps land in /out.
+'use strict';
+
+var velmPage = (function () {
+  var DRIVE = '/velm';
+  var DESK = DRIVE + '/desk';
+  var OUT = '/out';
+  // Audio: tones are placed this far ahead of the audio clock, and the audio clock may drift
+  // this far from the emulated one before they are placed anew; the level of a square wave
+  // (as loud as the window's) and the ramps at its edges.
+  var AUDIO_LEAD = 0.03;
+  var AUDIO_DRIFT = 0.1;
+  var AUDIO_LEVEL = 6000 / 32768;
+  var AUDIO_RAMP = 0.0005;
+
+  var canvas = document.getElementById('screen');
+  var context = canvas.getContext('2d', { alpha: false });
+  var params = new URLSearchParams(location.search);
+  var events = [];
+  var wakeUp = null;
+  var timer = 0;
+  var channel = new MessageChannel();
+  var shown = { width: 640, height: 480 };
+  var shippedDesk = {};
+  var storage = null;
+  var audio = { context: null, anchor: null, tones: [] };
+  // What tests and benchmarks read.
+  var stats = {
+    firstFrame: 0, presents: 0, lastPresent: 0, inputAt: 0, inputToPresent: [], inputToFrame: [],
+    tonesScheduled: [], tonesDropped: 0, status: null, output: [],
+  };
+
+  function $(id) { return document.getElementById(id); }
+
+  function showMessage(text, note) {
+    var message = $('message');
+    message.textContent = text;
+    message.className = note ? 'note' : '';
+  }
+
+  // --- the program's turns -----------------------------------------------------------------
+  function resume() {
+    if (!wakeUp) return;
+    clearTimeout(timer);
+    var wake = wakeUp;
+    wakeUp = null;
+    wake();
+  }
+  channel.port1.onmessage = resume;
+
+  function sleep(milliseconds, wake) {
+    wakeUp = wake;
+    if (events.length > 0 || milliseconds <= 0) channel.port2.postMessage(0);
+    else timer = setTimeout(resume, milliseconds);
+  }
+
+  function queue(kind, fields, text) {
+    events.push({ kind: kind, fields: fields, text: text });
+    if (!stats.inputAt) stats.inputAt = performance.now();
+    if (wakeUp) channel.port2.postMessage(0);
+  }
+
+  function nextEvent() { return events.shift(); }
+
+  // --- the screen ----------------------------------------------------------------------------
+  // A whole number of device pixels for each pixel of the monitor the screen is shown on, so
+  // the pixels stay sharp on high-density displays too.
+  function layout() {
+    var area = $('area');
+    var density = window.devicePixelRatio || 1;
+    var scale = Math.max(1, Math.floor(Math.min(area.clientWidth * density / shown.width,
+                                                 area.clientHeight * density / shown.height)));
+    canvas.style.width = shown.width * scale / density + 'px';
+    canvas.style.height = shown.height * scale / density + 'px';
+  }
+  window.addEventListener('resize', layout);
+
+  function present(pixels, width, height, shownWidth, shownHeight) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    if (shown.width !== shownWidth || shown.height !== shownHeight || !stats.presents) {
+      shown = { width: shownWidth, height: shownHeight };
+      layout();
+    }
+    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    var now = performance.now();
+    if (!stats.presents) stats.firstFrame = now;
+    stats.presents++;
+    stats.lastPresent = now;
+    if (stats.inputAt) {
+      // Drawn now, on the screen with the next frame the browser composites.
+      var inputAt = stats.inputAt;
+      stats.inputToPresent.push(now - inputAt);
+      requestAnimationFrame(function () { stats.inputToFrame.push(performance.now() - inputAt); });
+      stats.inputAt = 0;
+    }
+  }
+
+  // --- input -----------------------------------------------------------------------------------
+  function pointerFields(event, button) {
+    return [Math.floor(event.offsetX), Math.floor(event.offsetY), canvas.clientWidth,
+            canvas.clientHeight, button];
+  }
+  function buttonBit(event) { return event.button === 0 ? 1 : event.button === 2 ? 2 : 0; }
+
+  canvas.addEventListener('pointermove', function (event) {
+    queue(1, pointerFields(event, 0));
+  });
+  canvas.addEventListener('pointerdown', function (event) {
+    startAudio();
+    canvas.focus();
+    var bit = buttonBit(event);
+    if (!bit) return;
+    canvas.setPointerCapture(event.pointerId);
+    queue(2, pointerFields(event, bit));
+    event.preventDefault();
+  });
+  canvas.addEventListener('pointerup', function (event) {
+    var bit = buttonBit(event);
+    if (bit) queue(3, pointerFields(event, bit));
+  });
+  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  document.addEventListener('keydown', function (event) {
+    if (event.target !== canvas && event.target !== document.body) return;
+    if (event.ctrlKey || event.metaKey || event.altKey) return;
+    startAudio();
+    queue(4, [], event.key);
+    // Tab, Backspace, the arrows and the space bar belong to velm, not to the page.
+    event.preventDefault();
+  });
+
+  // --- sound -----------------------------------------------------------------------------------
+  // Browsers let a page sound only after a user gesture: the first press or key starts it.
+  function startAudio() {
+    if (!audio.context) {
+      var AudioContextClass = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContextClass) return;
+      audio.context = new AudioContextClass();
+    }
+    if (audio.context.state === 'suspended') audio.context.resume();
+  }
+
+  function audioTime(now, at) {
+    var offset = audio.context.currentTime - now;
+    if (audio.anchor === null || Math.abs(offset - audio.anchor) > AUDIO_DRIFT) {
+      audio.anchor = offset;
+    }
+    return at + audio.anchor + AUDIO_LEAD;
+  }
+
+  function cancel(now, from) {
+    if (!audio.context) return;
+    var cut = audioTime(now, from);
+    audio.tones = audio.tones.filter(function (tone) {
+      if (tone.end <= cut) return true;
+      var at = Math.max(cut, audio.context.currentTime);
+      if (tone.start >= cut) {
+        tone.oscillator.stop();
+        return false;
+      }
+      tone.gain.gain.cancelScheduledValues(at);
+      tone.gain.gain.setValueAtTime(AUDIO_LEVEL, at);
+      tone.gain.gain.linearRampToValueAtTime(0, at + AUDIO_RAMP);
+      tone.oscillator.stop(at + AUDIO_RAMP);
+      tone.end = at;
+      return true;
+    });
+  }
+
+  function tone(now, start, frequency, seconds) {
+    if (!audio.context || audio.context.state !== 'running') {
+      stats.tonesDropped++;
+      return;
+    }
+    cancel(now, start);
+    var ctx = audio.context;
+    var begin = Math.max(audioTime(now, start), ctx.currentTime);
+    var end = audioTime(now, start + seconds);
+    if (end <= begin) return;
+    var oscillator = ctx.createOscillator();
+    oscillator.type = 'square';
+    oscillator.frequency.value = frequency;
+    var gain = ctx.createGain();
+    var ramp = Math.min(AUDIO_RAMP, (end - begin) / 2);
+    gain.gain.setValueAtTime(0, begin);
+    gain.gain.linearRampToValueAtTime(AUDIO_LEVEL, begin + ramp);
+    gain.gain.setValueAtTime(AUDIO_LEVEL, end - ramp);
+    gain.gain.linearRampToValueAtTime(0, end);
+    oscillator.connect(gain).connect(ctx.destination);
+    oscillator.start(begin);
+    oscillator.stop(end);
+    var entry = { oscillator: oscillator, gain: gain, start: begin, end: end };
+    audio.tones.push(entry);
+    oscillator.onended = function () {
+      audio.tones = audio.tones.filter(function (t) { return t !== entry; });
+    };
+    stats.tonesScheduled.push({ frequency: frequency, start: begin, seconds: end - begin });
+    if (stats.tonesScheduled.length > 200) stats.tonesScheduled.shift();
+  }
+
+  // --- the desk files a user drops -----------------------------------------------------------
+  function openStorage() {
+    return new Promise(function (resolve) {
+      if (!window.indexedDB) return resolve(null);
+      var request;
+      try {
+        request = indexedDB.open('velm', 1);
+      } catch (e) {
+        return resolve(null);
+      }
+      request.onupgradeneeded = function () {
+        request.result.createObjectStore('desk', { keyPath: 'key' });
+      };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function () { resolve(null); };
+    });
+  }
+
+  function storeRequest(mode, work) {
+    return new Promise(function (resolve, reject) {
+      if (!storage) return resolve([]);
+      var transaction = storage.transaction('desk', mode);
+      var request = work(transaction.objectStore('desk'));
+      transaction.oncomplete = function () { resolve(request.result); };
+      transaction.onerror = function () { reject(transaction.error); };
+    });
+  }
+
+  function deskPath(name) { return DESK + '/' + name; }
+
+  function listDesk(files) {
+    var list = $('desk-list');
+    list.textContent = '';
+    files.forEach(function (file) {
+      var item = document.createElement('li');
+      item.textContent = file.name + ' (' + file.bytes.length + ' bytes)';
+      var remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = 'Remove';
+      remove.dataset.name = file.name;
+      remove.addEventListener('click', function () { removeDeskFile(file); });
+      item.appendChild(remove);
+      list.appendChild(item);
+    });
+    if (!files.length) list.innerHTML = '<li>none yet</li>';
+  }
+
+  function refreshDeskList() {
+    return storeRequest('readonly', function (store) { return store.getAll(); }).then(listDesk);
+  }
+
+  function removeDeskFile(file) {
+    try {
+      Module.FS.unlink(deskPath(file.name));
+    } catch (e) {
+      // Already gone from the drive: only the stored copy is left to forget.
+    }
+    return storeRequest('readwrite', function (store) { return store.delete(file.key); })
+      .then(refreshDeskList)
+      .then(function () {
+        showMessage(file.name + ' removed from \\desk (its icon stays until velm starts again)', true);
+      });
+  }
+
+  function refusal(name, size) {
+    var out = Module._malloc(256);
+    Module.ccall('velm_desk_file_refusal', null, ['string', 'number', 'number', 'number'],
+                            [name, size, out, 256]);
+    var text = Module.UTF8ToString(out);
+    Module._free(out);
+    if (!text && shippedDesk[name.toUpperCase()]) {
+      text = name + ': a file of that name is already on the shipped desk';
+    }
+    return text;
+  }
+
+  function addDeskFile(file) {
+    var problem = refusal(file.name, file.size);
+    if (problem) return Promise.reject(new Error(problem));
+    return file.arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer);
+      var key = file.name.toUpperCase();
+      return storeRequest('readonly', function (store) { return store.get(key); })
+        .then(function (old) {
+          // The same DOS name in another case replaces the older file.
+          if (old && old.name !== file.name) {
+            try { Module.FS.unlink(deskPath(old.name)); } catch (e) { /* not on the drive */ }
+          }
+          Module.FS.writeFile(deskPath(file.name), bytes);
+          return storeRequest('readwrite', function (store) {
+            return store.put({ key: key, name: file.name, bytes: bytes });
+          });
+        })
+        .then(function () { return file.name; });
+    });
+  }
+
+  function dropFiles(files) {
+    var added = [];
+    var refused = [];
+    var work = Array.prototype.map.call(files, function (file) {
+      return addDeskFile(file).then(function (name) { added.push(name); },
+                                    function (error) { refused.push(error.message); });
+    });
+    return Promise.all(work).then(refreshDeskList).then(function () {
+      if (refused.length) {
+        showMessage('Refused: ' + refused.join('; '));
+      } else if (added.length) {
+        showMessage(added.join(', ') + ' put into \\desk: the icons show when velm starts again (Restart)', true);
+      }
+      return { added: added, refused: refused };
+    });
+  }
+
+  document.addEventListener('dragover', function (event) {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', function () { document.body.classList.remove('dragging'); });
+  document.addEventListener('drop', function (event) {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    if (event.dataTransfer && event.dataTransfer.files.length) dropFiles(event.dataTransfer.files);
+  });
+
+  function restoreDesk() {
+    Module.FS.readdir(DESK).forEach(function (name) {
+      if (name !== '.' && name !== '..') shippedDesk[name.toUpperCase()] = true;
+    });
+    return openStorage().then(function (db) {
+      storage = db;
+      if (!storage) showMessage('This browser keeps no files: dropped files last until the page is left');
+      return storeRequest('readonly', function (store) { return store.getAll(); });
+    }).then(function (files) {
+      files.forEach(function (file) { Module.FS.writeFile(deskPath(file.name), file.bytes); });
+      listDesk(files);
+    });
+  }
+
+  // --- the run -------------------------------------------------------------------------------
+  function ended(status) {
+    stats.status = status;
+    $('status').textContent = status === 0
+      ? 'velm has ended.'
+      : 'velm stopped (status ' + status + '): the report is on its screen.';
+    $('restart').textContent = 'Restart velm';
+    $('restart').classList.add('ended');
+  }
+  $('restart').addEventListener('click', function () { location.reload(); });
+
+  function prepareDrive() {
+    var FS = Module.FS;
+    FS.mkdir(DRIVE + '/tmp');  // in memory, like the whole drive: nothing of it outlives the page
+    FS.mkdir(OUT);
+  }
+
+  function runReplay(url) {
+    $('status').textContent = 'Running the replay ' + url + ' on the virtual clock...';
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error('cannot fetch ' + url + ' (' + response.status + ')');
+      return response.text();
+    }).then(function (text) {
+      Module.FS.writeFile('/replay.rep', text);
+      Module.FS.chdir(OUT);
+      var args = ['--headless', '--replay', '/replay.rep', '--root', DRIVE];
+      if (params.get('start-time')) args.push('--start-time', params.get('start-time'));
+      var status = Module.callMain(args);
+      stats.status = status;
+      $('status').textContent = 'The replay ended with status ' + status + '.';
+    }).catch(function (error) {
+      stats.status = -1;
+      showMessage(error.message);
+    });
+  }
+
+  function start() {
+    prepareDrive();
+    var replay = params.get('replay');
+    if (replay) return runReplay(replay);
+    return restoreDesk().catch(function (error) {
+      showMessage('The stored desk files could not be read: ' + error.message);
+    }).then(function () {
+      $('status').textContent = 'velm: Escape on the desktop ends it.';
+      canvas.focus();
+      Module.callMain(['--root', DRIVE]);
+    });
+  }
+
+  function failed(what) {
+    $('status').textContent = 'velm could not start.';
+    showMessage(String(what) + (location.protocol === 'file:'
+      ? ' (browsers load WebAssembly only from a web server)' : ''));
+  }
+
+  return {
+    failed: failed, nextEvent: nextEvent, present: present, sleep: sleep, tone: tone, cancel: cancel,
+    ended: ended, start: start, dropFiles: dropFiles, stats: stats,
+    readFile: function (path) { return Array.from(Module.FS.readFile(path)); },
+  };
+})();
+
+var Module = {
+  velmPage: velmPage,
+  print: function (text) { velmPage.stats.output.push(text); console.log(text); },
+  printErr: function (text) { velmPage.stats.output.push(text); console.error(text); },
+  onRuntimeInitialized: function () { velmPage.start(); },
+  onAbort: function (what) { velmPage.failed(what); },
+};

@@ -1,0 +1,158 @@
+#include "host/web/web_host.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "host/browser_input.h"
+#include "host/screen_layout.h"
+#include "host/web/web_imports.h"
+#include "platform/pc.h"
+
+namespace velm {
+
+namespace {
+
+double SecondsBetween(std::chrono::steady_clock::time_point from,
+                      std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// A point on the canvas to the pixel of the current screen under it.
+void MovePointer(Pc& pc, const std::array<int32_t, kWebEventFields>& fields) {
+  const ScreenRect shown{0, 0, fields[2], fields[3]};
+  const PixelPoint pixel = PointToPixel(fields[0], fields[1], shown, FrameSizeOf(pc.vga));
+  pc.mouse.MoveToPixel(pixel.x, pixel.y);
+}
+
+}  // namespace
+
+void WebHost::Poll(Pc& pc) {
+  const SteadyClock::time_point now = SteadyClock::now();
+  const bool quiet = idle_.Quiet(pc, now);
+  if (SecondsBetween(lastPump_, now) >= kPumpSeconds) {
+    lastPump_ = now;
+    PumpEvents(pc);
+    Service(pc);
+  }
+  if (quiet) {
+    double seconds =
+        idle_.QuietSeconds(now) >= kDeepIdleAfterSeconds
+            ? kDeepIdleSleepSeconds
+            : IdleSleepSeconds(pc.clock.Elapsed(), RefreshPeriod(pc.vga), kIdleSleepSeconds);
+    if (Stale(pc.vga)) seconds = std::min(seconds, SecondsUntilPresent());
+    Yield(pc, seconds);
+  } else if (SecondsBetween(lastYield_, now) >= kBusySliceSeconds) {
+    Yield(pc, 0.0);
+  }
+}
+
+void WebHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
+  const double now = pc.clock.Elapsed();
+  if (now >= deadline || (breakOnKey && pc.keyboard.HasKey())) return;
+  lastPump_ = SteadyClock::now();
+  const bool handled = PumpEvents(pc);
+  Service(pc);
+  if (handled) return;
+  double step = std::min(deadline - now, kWaitStepSeconds);
+  if (Stale(pc.vga)) step = std::min(step, SecondsUntilPresent());
+  Yield(pc, step);
+}
+
+void WebHost::Yield(Pc& pc, double seconds) {
+  velm_web_yield(std::max(seconds, 0.0) * 1000.0);
+  lastYield_ = SteadyClock::now();
+  lastPump_ = lastYield_;
+  PumpEvents(pc);
+  Service(pc);
+}
+
+bool WebHost::PumpEvents(Pc& pc) {
+  bool any = false;
+  if (deferredRelease_) {
+    // Later events wait behind the release, in their order.
+    if (SecondsBetween(pressedAt_, SteadyClock::now()) < kShortestPressSeconds) return false;
+    Press(pc, *deferredRelease_, false);
+    deferredRelease_.reset();
+    any = true;
+  }
+  int pressed = 0;  // buttons that went down in this pump
+  std::array<int32_t, kWebEventFields> fields{};
+  std::array<char, kWebKeyTextSize> text{};
+  for (;;) {
+    const auto kind = static_cast<WebEvent>(
+        velm_web_next_event(fields.data(), text.data(), static_cast<int>(text.size())));
+    if (kind == WebEvent::None) return any;
+    any = true;
+    switch (kind) {
+      case WebEvent::Pointer:
+        MovePointer(pc, fields);
+        break;
+      case WebEvent::Press:
+        pressed |= fields[4] & 3;
+        Press(pc, fields, true);
+        break;
+      case WebEvent::Release:
+        if ((fields[4] & pressed) != 0) {
+          deferredRelease_ = fields;
+          return true;
+        }
+        Press(pc, fields, false);
+        break;
+      case WebEvent::Key:
+        text.back() = '\0';
+        if (const std::optional<std::string> key = KeyForBrowserKey(text.data())) {
+          pc.TypeKey(*key);
+        }
+        break;
+      case WebEvent::None:
+        break;
+    }
+  }
+}
+
+void WebHost::Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, bool down) {
+  const int bit = fields[4] & 3;
+  MovePointer(pc, fields);
+  buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+  pc.mouse.SetButtons(buttons_);
+  if (down) pressedAt_ = SteadyClock::now();
+}
+
+void WebHost::Service(Pc& pc) {
+  pc.speaker.Advance(pc.clock.Elapsed());
+  PresentIfDue(pc);
+}
+
+double WebHost::SecondsUntilPresent() const {
+  const double since = SecondsBetween(lastPresent_, SteadyClock::now());
+  return std::max(0.0, kRefreshSeconds - since);
+}
+
+void WebHost::PresentIfDue(Pc& pc) {
+  if (!Stale(pc.vga)) return;
+  const SteadyClock::time_point now = SteadyClock::now();
+  if (SecondsBetween(lastPresent_, now) < kRefreshSeconds) return;
+  lastPresent_ = now;
+  Present(pc);
+}
+
+void WebHost::Present(Pc& pc) {
+  shownChange_ = pc.vga.ChangeCount();
+  pc.vga.Render(frame_);
+  const size_t count = frame_.pixels.size();
+  rgba_.resize(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t p = frame_.pixels[i];
+    uint8_t* out = &rgba_[i * 4];
+    out[0] = static_cast<uint8_t>(p >> 16);
+    out[1] = static_cast<uint8_t>(p >> 8);
+    out[2] = static_cast<uint8_t>(p);
+    out[3] = 0xFF;
+  }
+  const ScreenSize shown = LogicalSize({frame_.width, frame_.height});
+  velm_web_present(rgba_.data(), frame_.width, frame_.height, shown.width, shown.height);
+  ++presents_;
+}
+
+}  // namespace velm

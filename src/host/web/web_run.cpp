@@ -1,0 +1,56 @@
+#include "host/web/web_run.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "host/desk_drop.h"
+#include "host/velm_run.h"
+#include "host/web/web_audio_sink.h"
+#include "host/web/web_host.h"
+#include "host/web/web_imports.h"
+#include "shell/shell.h"
+
+namespace velm {
+
+namespace {
+
+int RunShellInPage(const RunOptions& options, const std::filesystem::path& root) {
+  Pc pc(MakePcOptions(options, /*virtualClock=*/false));
+  if (!MountRootOrSayWhy(pc, root)) return 1;
+  WebAudioSink sound(pc.clock);
+  pc.speaker.SetSink(&sound);
+  WebHost host;
+  pc.host = &host;
+  Shell shell(pc);
+  const int status = RunProgram(shell, std::cout, std::cerr);
+  pc.host = nullptr;
+  pc.speaker.SetSink(nullptr);
+  host.Present(pc);
+  return status;
+}
+
+}  // namespace
+
+int RunInPage(const RunOptions& options, const std::filesystem::path& root) {
+  const int status = RunShellInPage(options, root);
+  velm_web_ended(status);
+  return status;
+}
+
+}  // namespace velm
+
+// Called by the page before it writes a dropped file into the desk folder: why the file is
+// refused, "" when it is not, into `out` (cut to `outSize` - 1 bytes).
+extern "C" EMSCRIPTEN_KEEPALIVE void velm_desk_file_refusal(const char* name, double size,
+                                                            char* out, int outSize) {
+  if (out == nullptr || outSize <= 0) return;
+  const std::string refusal =
+      velm::DeskFileRefusal(name, size < 0.0 ? 0 : static_cast<uint64_t>(size));
+  const size_t length = std::min(refusal.size(), static_cast<size_t>(outSize - 1));
+  std::memcpy(out, refusal.data(), length);
+  out[length] = '\0';
+}

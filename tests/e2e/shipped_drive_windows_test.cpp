@@ -1,0 +1,154 @@
+// A window opened by the boot script on a copy of the shipped drive, where the wallpaper and the
+// icons were drawn just before (the picture reader leaves file 255 open): the full-screen view
+// with Tab and with "screen 13", a drag, the right-button close and Escape each leave the
+// desktop as it was, and the shell then shuts down with "\tmp" empty.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fixture_drive.h"
+
+namespace velm::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The boot script's window is open from the first pass of the main loop, before 12 s.
+constexpr double kInLoop = 14.0;
+// When every scenario has closed its window and the screen is compared.
+constexpr double kCheck = 20.0;
+// Where the pointer rests at the check.
+constexpr const char* kRest = "move 500 400";
+
+std::string At(double t, const std::string& command) {
+  return std::to_string(t) + " " + command + "\n";
+}
+
+// The drag reads the mouse every 0.3 s: a press of 0.35 s is seen once and is over before the
+// main loop looks again (a longer one would pick the window up anew).
+std::string PutDown(double t) {
+  return At(t, "down left") + At(t + 0.35, "up left");
+}
+
+// What a run showed: the screen at the check and whether the full-screen view was ever on.
+struct Seen {
+  std::vector<uint8_t> screenAtCheck;
+  int windowsAtCheck = -1;
+  bool fullScreenSeen = false;
+  int mode13Seen = 0;
+  int status = -1;
+  bool tmpEmpty = false;
+  std::string terminal;
+};
+
+Seen RunShipped(const std::vector<std::string>& boot, const std::string& replay) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("system/boot.BAS", boot);
+  ShellRun run(drive.Root(), replay);
+  Seen seen;
+  run.SetProbe([&seen](Pc& pc, Shell& shell) {
+    if (shell.FullScreenView == 1) seen.fullScreenSeen = true;
+    if (pc.vga.Mode() == 13) seen.mode13Seen = 1;
+    if (seen.screenAtCheck.empty() && pc.clock.Elapsed() >= kCheck) {
+      seen.screenAtCheck = pc.vga.Pixels();
+      seen.windowsAtCheck = shell.WindowCount;
+    }
+  });
+  seen.status = run.Run();
+  seen.terminal = run.Terminal();
+  seen.tmpEmpty = fs::is_empty(drive.Root() / "tmp");
+  return seen;
+}
+
+const std::vector<std::string> kWindowBoot = {"rem Velm_file", "newwin 2,100,100,T", ":a",
+                                              "goto :a"};
+
+struct Scenario {
+  const char* name;
+  std::vector<std::string> boot;
+  std::string events;  // before the check; each scenario leaves no window open
+  std::function<void(const Seen&)> expect;
+};
+
+class ShippedDriveWindows : public ::testing::TestWithParam<Scenario> {
+ protected:
+  // The same drive with a boot script that opens no window: the desktop the others must leave.
+  static const std::vector<uint8_t>& Desktop() {
+    static const std::vector<uint8_t> screen =
+        RunShipped({"rem Velm_file", ":a", "goto :a"},
+                   At(kCheck - 1, kRest) + At(kCheck + 1, "quit"))
+            .screenAtCheck;
+    return screen;
+  }
+};
+
+TEST_P(ShippedDriveWindows, TheDesktopComesBackAndShutdownEmptiesTmp) {
+  const Scenario& scenario = GetParam();
+  // Escape on the bare desktop shuts down: curtain, two seconds, "\tmp" emptied.
+  const Seen seen =
+      RunShipped(scenario.boot, scenario.events + At(kCheck - 1, kRest) +
+                                    At(kCheck + 1, "key Escape") + At(kCheck + 10, "quit"));
+  EXPECT_EQ(seen.status, 0) << seen.terminal;
+  EXPECT_TRUE(seen.tmpEmpty) << "the shutdown leaves \\tmp empty";
+  EXPECT_EQ(seen.windowsAtCheck, 0);
+  ASSERT_FALSE(Desktop().empty());
+  EXPECT_TRUE(seen.screenAtCheck == Desktop()) << "the desktop is not as it was";
+  scenario.expect(seen);
+}
+
+void ExpectFullScreenSeen(const Seen& seen) {
+  EXPECT_TRUE(seen.fullScreenSeen);
+  EXPECT_EQ(seen.mode13Seen, 1);
+}
+
+void ExpectNothingMore(const Seen& seen) {
+  EXPECT_FALSE(seen.fullScreenSeen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, ShippedDriveWindows,
+    ::testing::Values(
+        Scenario{"TabInAndOut", kWindowBoot,
+                 At(kInLoop, "key Tab") + At(kInLoop + 1, "key Tab") + At(kInLoop + 2, "key Tab") +
+                     At(kInLoop + 3, "key Tab") + At(kInLoop + 4, "key Escape"),
+                 ExpectFullScreenSeen},
+        Scenario{"Screen13AndBack",
+                 {"rem Velm_file", "newwin 2,100,100,T", "dim n%", "screen 13", ":a",
+                  "let n% inc 1", "if n% < 200", "goto :a", "end_if", "screen 13", ":b", "goto :b"},
+                 At(kInLoop + 2, "key Escape"),
+                 ExpectFullScreenSeen},
+        // Picked up by the title bar, carried 100 pixels right and down, put down, closed.
+        Scenario{"DragThenEscape", kWindowBoot,
+                 At(kInLoop, "click left 150 110") + At(kInLoop + 1, "move 250 210") +
+                     PutDown(kInLoop + 2) + At(kInLoop + 3, "key Escape"),
+                 ExpectNothingMore},
+        Scenario{"RightButtonOnTheTitleBar", kWindowBoot, At(kInLoop, "click right 150 110"),
+                 ExpectNothingMore},
+        Scenario{"Escape", kWindowBoot, At(kInLoop, "key Escape"), ExpectNothingMore},
+        // A script that goes on drawing in its window after the desktop was painted.
+        Scenario{
+            "DrawingThenTab",
+            {"rem Velm_file", "newwin 0,100,100,T", "print hello", ":a", "goto :a"},
+            At(kInLoop, "key Tab") + At(kInLoop + 1, "key Tab") + At(kInLoop + 2, "key Escape"),
+            ExpectFullScreenSeen}),
+    [](const ::testing::TestParamInfo<Scenario>& c) { return std::string(c.param.name); });
+
+// The drag moved the window where the pointer went, inside the screen.
+TEST(ShippedDriveWindowsDrag, TheWindowFollowsThePointer) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("system/boot.BAS", kWindowBoot);
+  ShellRun run(drive.Root(), At(kInLoop, "click left 150 110") + At(kInLoop + 1, "move 250 210") +
+                                 PutDown(kInLoop + 2) + At(kInLoop + 3, "quit"));
+  EXPECT_EQ(run.Run(), 0) << run.Terminal();
+  EXPECT_EQ(run.shell().WindowCount, 1);
+  EXPECT_EQ(run.shell().windows[1].x, 200);
+  EXPECT_EQ(run.shell().windows[1].y, 200);
+}
+
+}  // namespace
+}  // namespace velm::testing
