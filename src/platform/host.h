@@ -22,14 +22,18 @@ class Host {
   // The program waits until Clock::Elapsed reaches `deadline` (may be infinity) or, with
   // `breakOnKey`, a key is in the buffer. Return after some progress: the caller loops.
   virtual void Wait(Pc& pc, double deadline, bool breakOnKey) = 0;
-  // The shell's main loop finished one pass.
+  // The shell's main loop finished one pass. The main loop calls it only for a front end that
+  // asked for it with WantEndOfPass: most have nothing to do there, on every pass.
   virtual void EndOfPass(Pc& pc) { (void)pc; }
+  bool WantsEndOfPass() const { return wantsEndOfPass_; }
 
  protected:
   void SetQuietUntil(double elapsed) { quietUntil_ = elapsed; }
+  void WantEndOfPass() { wantsEndOfPass_ = true; }
 
  private:
   double quietUntil_ = -std::numeric_limits<double>::infinity();
+  bool wantsEndOfPass_ = false;
 };
 
 }  // namespace velm

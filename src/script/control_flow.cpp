@@ -24,54 +24,59 @@ int SearchEnd(const ScriptSlot& slot) {
   return std::clamp<int>(slot.lineCount, 0, kScriptLines - 1);
 }
 
-Condition IntegerCondition(const Statement& st) {
-  const ScriptSlot& slot = st.slot;
-  const int a = slot.intValues[static_cast<size_t>(IntegerVariableReference(st, 2))];
-  const std::string_view op = st.Token(3);
-  if (op != "=" && op != ">" && op != "<") return Condition::NoEffect;
-  const bool variable = KindOfName(st.Token(4)) == VariableKind::Integer;
-  // The number is compared as read, without rounding.
-  const double b = variable ? slot.intValues[static_cast<size_t>(IntegerVariableReference(st, 4))]
-                            : TokenNumber(st, 4);
-  if (op == "=") {
-    if (variable && st.Token(5) != "then") return Condition::NoEffect;
-    return FromBool(a == b);
-  }
-  return FromBool(op == ">" ? a > b : a < b);
+int IntegerOf(const Statement& st, int k) {
+  return st.slot.intValues[static_cast<size_t>(IntegerVariableReference(st, k))];
 }
 
-Condition StringCondition(const Statement& st) {
-  const ScriptSlot& slot = st.slot;
-  const std::string& a = slot.strValues[static_cast<size_t>(StringVariableReference(st, 2))];
-  if (st.Token(3) != "=") return Condition::NoEffect;
-  const std::string_view literal = st.Token(4);
-  if (KindOfName(literal) == VariableKind::String) {
-    if (st.Token(5) != "then") return Condition::NoEffect;
-    return FromBool(a == slot.strValues[static_cast<size_t>(StringVariableReference(st, 4))]);
-  }
-  // A literal is its token without the first and last character ("abc" or xabcx give abc); a
-  // single character has nothing between them and makes the statement one without effect.
-  if (literal.size() < 2) return Condition::NoEffect;
-  return FromBool(a == literal.substr(1, literal.size() - 2));
+const std::string& StringOf(const Statement& st, int k) {
+  return st.slot.strValues[static_cast<size_t>(StringVariableReference(st, k))];
 }
 
-// Token 1 of line i: the prepared one while it was prepared from the line's text.
-std::string_view KeywordOfLine(const ScriptSlot& slot, int i) {
+// An undeclared name reads as element 0 of its table; a number is compared as read, without
+// rounding.
+Condition ConditionOf(const Statement& st) {
+  switch (st.If()) {
+    case IfForm::NoEffect:
+      break;
+    case IfForm::IntegerEqualsNumber:
+      return FromBool(IntegerOf(st, 2) == TokenNumber(st, 4));
+    case IfForm::IntegerGreaterNumber:
+      return FromBool(IntegerOf(st, 2) > TokenNumber(st, 4));
+    case IfForm::IntegerLessNumber:
+      return FromBool(IntegerOf(st, 2) < TokenNumber(st, 4));
+    case IfForm::IntegerEqualsVariable:
+      return FromBool(IntegerOf(st, 2) == IntegerOf(st, 4));
+    case IfForm::IntegerGreaterVariable:
+      return FromBool(IntegerOf(st, 2) > IntegerOf(st, 4));
+    case IfForm::IntegerLessVariable:
+      return FromBool(IntegerOf(st, 2) < IntegerOf(st, 4));
+    case IfForm::StringEqualsVariable:
+      return FromBool(StringOf(st, 2) == StringOf(st, 4));
+    case IfForm::StringEqualsLiteral: {
+      // A literal is its token without the first and last character ("abc" or xabcx give abc).
+      const std::string_view literal = st.Token(4);
+      return FromBool(StringOf(st, 2) == literal.substr(1, literal.size() - 2));
+    }
+  }
+  return Condition::NoEffect;
+}
+
+// The BlockWord of line i: the prepared one while it was prepared from the line's text.
+BlockWord BlockWordOfLine(const ScriptSlot& slot, int i) {
   const std::string& line = slot.lines[static_cast<size_t>(i)];
   const PreparedLine& prepared = slot.prepared[static_cast<size_t>(i)];
-  return prepared.IsOf(line) ? prepared.Token(1) : TokenView(line, 1);
+  return prepared.IsOf(line) ? prepared.Block() : BlockWordOf(TokenView(line, 1));
 }
 
-}  // namespace
-
-int MatchingEndIf(const ScriptSlot& slot, int from) {
+// MatchingEndIf and FindLabelLine, inline for the statements, which run them on every jump.
+[[gnu::always_inline]] inline int EndIfOf(const ScriptSlot& slot, int from) {
   const int last = SearchEnd(slot);
   int depth = 0;
   for (int i = std::max(from, 0) + 1; i <= last; ++i) {
-    const std::string_view keyword = KeywordOfLine(slot, i);
-    if (keyword == "if") {
+    const BlockWord word = BlockWordOfLine(slot, i);
+    if (word == BlockWord::If) {
       ++depth;
-    } else if (keyword == "end_if") {
+    } else if (word == BlockWord::EndIf) {
       if (depth == 0) return i;
       --depth;
     }
@@ -79,7 +84,8 @@ int MatchingEndIf(const ScriptSlot& slot, int from) {
   return 0;
 }
 
-int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
+[[gnu::always_inline]] inline int LabelLineOf(const ScriptSlot& slot, int from,
+                                              std::string_view label) {
   // The topmost label above wins; line 0 and the goto line itself are never targets.
   const int above = std::min(from, kScriptLines);
   for (int i = 1; i < above; ++i) {
@@ -92,26 +98,26 @@ int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
   return 0;
 }
 
+}  // namespace
+
+int MatchingEndIf(const ScriptSlot& slot, int from) {
+  return EndIfOf(slot, from);
+}
+
+int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
+  return LabelLineOf(slot, from, label);
+}
+
 void IfStatement(Statement& st) {
-  Condition condition = Condition::NoEffect;
-  switch (KindOfName(st.Token(2))) {
-    case VariableKind::Integer:
-      condition = IntegerCondition(st);
-      break;
-    case VariableKind::String:
-      condition = StringCondition(st);
-      break;
-    case VariableKind::Neither:
-      break;
-  }
+  const Condition condition = ConditionOf(st);
   if (condition != Condition::Fails) return;
   // Without a matching "end_if" the program counter stays and the lines after the "if" run.
-  const int endIf = MatchingEndIf(st.slot, st.slot.programCounter);
+  const int endIf = EndIfOf(st.slot, st.slot.programCounter);
   if (endIf != 0) st.slot.programCounter = static_cast<int16_t>(endIf);
 }
 
 void GotoStatement(Statement& st) {
-  const int target = FindLabelLine(st.slot, st.slot.programCounter, st.Token(2));
+  const int target = LabelLineOf(st.slot, st.slot.programCounter, st.Token(2));
   if (target == 0) {
     ReportScriptError(st.shell, "LABEL NOT FOUND");
     return;

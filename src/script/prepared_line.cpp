@@ -10,6 +10,9 @@ namespace velm {
 PreparedLine::PreparedLine(const PreparedLine& other)
     : text_(other.text_),
       handler_(other.handler_),
+      block_(other.block_),
+      let_(other.let_),
+      if_(other.if_),
       numbers_(other.numbers_),
       rounded_(other.rounded_) {}
 
@@ -18,6 +21,9 @@ PreparedLine& PreparedLine::operator=(const PreparedLine& other) {
   text_ = other.text_;
   tokens_ = LineTokens(text_);
   handler_ = other.handler_;
+  block_ = other.block_;
+  let_ = other.let_;
+  if_ = other.if_;
   numbers_ = other.numbers_;
   rounded_ = other.rounded_;
   return *this;
@@ -27,6 +33,9 @@ void PreparedLine::Prepare(std::string_view text) {
   text_.assign(text);
   tokens_ = LineTokens(text_);
   handler_ = FindStatementHandler(tokens_(1));
+  block_ = BlockWordOf(tokens_(1));
+  let_ = LetFormOf(tokens_);
+  if_ = IfFormOf(tokens_);
   const int kept = std::min(tokens_.Count(), LineTokens::kKept);
   for (int k = 0; k <= LineTokens::kKept; ++k) {
     const double number = k >= 1 && k <= kept ? NumberOfText(tokens_(k)) : 0.0;

@@ -10,12 +10,23 @@
 #include <string_view>
 
 #include "script/same_text.h"
+#include "script/statement_form.h"
 #include "script/tokens.h"
 
 namespace velm {
 
 struct Statement;
 using StatementHandler = void (*)(Statement&);
+
+// What a line's keyword means to the search for the "end_if" of an "if" block.
+enum class BlockWord : uint8_t { Other, If, EndIf };
+
+// The BlockWord of a keyword (token 1 of a line).
+inline BlockWord BlockWordOf(std::string_view keyword) {
+  if (keyword == "if") return BlockWord::If;
+  if (keyword == "end_if") return BlockWord::EndIf;
+  return BlockWord::Other;
+}
 
 class PreparedLine {
  public:
@@ -33,6 +44,11 @@ class PreparedLine {
   const std::string& Text() const { return text_; }
   // The statement of the keyword (token 1); nullptr for a word that is no keyword.
   StatementHandler Handler() const { return handler_; }
+  // BlockWordOf(Token(1)), read once.
+  BlockWord Block() const { return block_; }
+  // The line's words as "let" and "if" read them (whatever its keyword).
+  LetForm Let() const { return let_; }
+  IfForm If() const { return if_; }
   // NthToken of the text, as a view into Text().
   std::string_view Token(int n) const { return tokens_(n); }
   // NumberOfText of Token(n), unrounded.
@@ -59,6 +75,9 @@ class PreparedLine {
   std::string text_;
   LineTokens tokens_{text_};
   StatementHandler handler_ = nullptr;
+  BlockWord block_ = BlockWord::Other;
+  LetForm let_ = LetForm::NoEffect;
+  IfForm if_ = IfForm::NoEffect;
   std::array<double, LineTokens::kKept + 1> numbers_{};
   std::array<int16_t, LineTokens::kKept + 1> rounded_{};
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Exact equality of two byte strings, for the short texts that every statement compares (its
-// line against the prepared one, names, labels): up to 16 bytes are compared as two overlapping
-// words each, which costs less than the call to memcmp that a general comparison makes.
+// line against the prepared one, names, labels): from 2 to 16 bytes are compared as two
+// overlapping words each, which costs less than the call to memcmp that a general comparison makes.
 
 #include <cstdint>
 #include <cstring>
@@ -30,10 +30,8 @@ inline bool SameText(std::string_view a, std::string_view b) {
   using namespace same_text_detail;
   const size_t size = a.size();
   if (size != b.size()) return false;
-  if (size < 4) {
-    // The first, middle and last bytes are every byte of such a text.
-    return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
-  }
+  if (size < 2) return size == 0 || a[0] == b[0];
+  if (size < 4) return SameEnds<uint16_t>(a.data(), b.data(), size);
   if (size < 8) return SameEnds<uint32_t>(a.data(), b.data(), size);
   if (size <= 16) return SameEnds<uint64_t>(a.data(), b.data(), size);
   return std::memcmp(a.data(), b.data(), size) == 0;

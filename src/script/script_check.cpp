@@ -126,7 +126,8 @@ class ScriptChecker {
       const int before = count;
       const bool known =
           (integer ? IntegerVariableIndex(slot_, name) : StringVariableIndex(slot_, name)) != 0;
-      Statement statement(shell_, slot_, kCheckedSlot, line);
+      const PreparedLine prepared(line);
+      Statement statement(shell_, slot_, kCheckedSlot, prepared);
       DimStatement(statement);
       if (!known && count == before) {
         Add(i, std::string("a 16th ") + (integer ? "integer" : "string") + " variable (" +
@@ -158,7 +159,8 @@ class ScriptChecker {
 
   void CheckLine(int index) {
     const std::string& line = Line(index);
-    Statement st(shell_, slot_, kCheckedSlot, line);
+    const PreparedLine prepared(line);
+    Statement st(shell_, slot_, kCheckedSlot, prepared);
     const std::string_view keyword = st.Token(1);
     std::set<std::string> reported;
     if (FindStatementHandler(keyword) == nullptr) {

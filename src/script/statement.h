@@ -3,7 +3,6 @@
 // their numbers, and whether the program counter takes its normal step afterwards.
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "script/prepared_line.h"
@@ -14,22 +13,13 @@ struct Shell;
 struct ScriptSlot;
 
 struct Statement {
-  // A statement on a line prepared at load time (StepScript's way).
+  // A statement on a prepared line: the launcher's (StepScript's way) or one made for the call.
   Statement(Shell& shell_, ScriptSlot& slot_, int16_t slotNumber_, const PreparedLine& prepared)
       : shell(shell_),
         slot(slot_),
         slotNumber(slotNumber_),
         line(prepared.Text()),
         line_(prepared) {}
-  // A statement on any text, cut here.
-  Statement(Shell& shell_, ScriptSlot& slot_, int16_t slotNumber_, std::string_view text)
-      : shell(shell_),
-        slot(slot_),
-        slotNumber(slotNumber_),
-        own_(std::in_place, text),
-        line_(*own_) {
-    line = own_->Text();
-  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -47,9 +37,10 @@ struct Statement {
   double Number(int n) const { return line_.Number(n); }
   int16_t Rounded(int n) const { return line_.Rounded(n); }
   StatementHandler Handler() const { return line_.Handler(); }
+  LetForm Let() const { return line_.Let(); }
+  IfForm If() const { return line_.If(); }
 
  private:
-  std::optional<PreparedLine> own_;  // the text constructor's preparation
   const PreparedLine& line_;
 };
 

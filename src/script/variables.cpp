@@ -42,35 +42,40 @@ void LetInteger(Statement& st) {
     return;
   }
   int16_t& target = slot.intValues[static_cast<size_t>(r)];
-  const std::string_view op = st.Token(3);
-  if (op == "=") {
-    const std::string_view source = st.Token(4);
-    if (source == "rnd") {
+  switch (st.Let()) {
+    case LetForm::IntegerRandom:
       target = RoundedNumber(st.shell.pc.random.Next() * TokenNumber(st, 5));
-    } else if (source == "len") {
-      if (KindOfName(st.Token(5)) == VariableKind::String) {
-        const int q = StringVariableReference(st, 5);
-        target = SaturatedLength(slot.strValues[static_cast<size_t>(q)].size());
-      }
-    } else {
+      break;
+    case LetForm::IntegerLength:
+      target = SaturatedLength(
+          slot.strValues[static_cast<size_t>(StringVariableReference(st, 5))].size());
+      break;
+    case LetForm::IntegerValue:
       target = IntegerArgument(st, 4);
-      const std::string_view sign = st.Token(5);
-      if (sign == "+" || sign == "-") {
-        const bool add = sign == "+";
-        const int q = IntegerVariableReference(st, 6);
-        if (q != 0) {
-          const int operand = slot.intValues[static_cast<size_t>(q)];
-          target = Wrapped(add ? target + operand : target - operand);
-        } else {
-          const double operand = TokenNumber(st, 6);
-          target = RoundedNumber(add ? target + operand : target - operand);
-        }
+      break;
+    case LetForm::IntegerSum:
+    case LetForm::IntegerDifference: {
+      // The first operand is stored before the second is read: "a% = b% + a%" adds b% to itself.
+      target = IntegerArgument(st, 4);
+      const bool add = st.Let() == LetForm::IntegerSum;
+      const int q = IntegerVariableReference(st, 6);
+      if (q != 0) {
+        const int operand = slot.intValues[static_cast<size_t>(q)];
+        target = Wrapped(add ? target + operand : target - operand);
+      } else {
+        const double operand = TokenNumber(st, 6);
+        target = RoundedNumber(add ? target + operand : target - operand);
       }
+      break;
     }
-  } else if (op == "inc") {
-    target = RoundedNumber(target + TokenNumber(st, 4));
-  } else if (op == "dec") {
-    target = RoundedNumber(target - TokenNumber(st, 4));
+    case LetForm::IntegerIncrement:
+      target = RoundedNumber(target + TokenNumber(st, 4));
+      break;
+    case LetForm::IntegerDecrement:
+      target = RoundedNumber(target - TokenNumber(st, 4));
+      break;
+    default:
+      break;
   }
 }
 
@@ -78,16 +83,21 @@ void LetString(Statement& st) {
   ScriptSlot& slot = st.slot;
   // An undeclared name writes to the unnamed element 0.
   std::string& target = slot.strValues[static_cast<size_t>(StringVariableReference(st, 2))];
-  if (st.Token(3) != "=") return;
-  const std::string_view source = st.Token(4);
-  if (source == "chr$") {
-    // Codes outside 0 to 255 have no character: the variable keeps its text.
-    const int code = RoundedNumber(TokenNumber(st, 5));
-    if (code >= 0 && code <= 255) target.assign(1, static_cast<char>(code));
-  } else if (KindOfName(source) == VariableKind::String) {
-    target = slot.strValues[static_cast<size_t>(StringVariableReference(st, 4))];
-  } else {
-    target = std::string(QuotedText(st.line, 3));
+  switch (st.Let()) {
+    case LetForm::StringCharacter: {
+      // Codes outside 0 to 255 have no character: the variable keeps its text.
+      const int code = RoundedNumber(TokenNumber(st, 5));
+      if (code >= 0 && code <= 255) target.assign(1, static_cast<char>(code));
+      break;
+    }
+    case LetForm::StringCopy:
+      target = slot.strValues[static_cast<size_t>(StringVariableReference(st, 4))];
+      break;
+    case LetForm::StringQuoted:
+      target.assign(QuotedText(st.line, 3));
+      break;
+    default:
+      break;
   }
 }
 
@@ -112,14 +122,24 @@ void DimStatement(Statement& st) {
 }
 
 void LetStatement(Statement& st) {
-  switch (KindOfName(st.Token(2))) {
-    case VariableKind::Integer:
+  switch (st.Let()) {
+    case LetForm::NoEffect:
+      break;
+    case LetForm::IntegerRandom:
+    case LetForm::IntegerLength:
+    case LetForm::IntegerValue:
+    case LetForm::IntegerSum:
+    case LetForm::IntegerDifference:
+    case LetForm::IntegerIncrement:
+    case LetForm::IntegerDecrement:
+    case LetForm::IntegerOther:
       LetInteger(st);
       break;
-    case VariableKind::String:
+    case LetForm::StringCharacter:
+    case LetForm::StringCopy:
+    case LetForm::StringQuoted:
+    case LetForm::StringOther:
       LetString(st);
-      break;
-    case VariableKind::Neither:
       break;
   }
 }

@@ -54,7 +54,7 @@ void MainLoopPass(Shell& shell) {
   shell.previousX = mouse.x;
   shell.previousY = mouse.y;
   MouseStatus(shell, mouse.x, mouse.y, mouse.buttons);
-  if (shell.CurrentSlot > 0) StepScript(shell);
+  if (shell.CurrentSlot > 0) RunStatement(shell);
   pc.ReadKey(shell.lastKey);
   if (shell.lastKey.empty()) {
     ScreenSaverTest(shell);
@@ -70,7 +70,8 @@ void MainLoopPass(Shell& shell) {
   if (mouse.buttons != 0 && shell.FullScreenView == 0) {
     DispatchPointerPress(shell, mouse.x, mouse.y, mouse.buttons);
   }
-  if (pc.host != nullptr) pc.host->EndOfPass(pc);
+  if (pc.host != nullptr && pc.host->WantsEndOfPass()) [[unlikely]]
+    pc.host->EndOfPass(pc);
 }
 
 void RunMainLoop(Shell& shell) {

@@ -161,6 +161,27 @@ INSTANTIATE_TEST_SUITE_P(
              ::velm::testing::CaseNumber(testCase.param.inY);
     });
 
+// The position is kept between reads: a mode change or a move must still show in the next one.
+TEST_F(MouseDriverTest, StatusFollowsModeChangesAndMovesBetweenReads) {
+  mouse_.Reset();
+  mouse_.MoveTo(639, 479);
+  EXPECT_EQ(mouse_.Status().x, 639);
+  vga_.SetScreenMode(13);
+  EXPECT_EQ(mouse_.Status().x, 638);
+  EXPECT_EQ(mouse_.Status().y, 199);
+  vga_.SetScreenMode(0);
+  EXPECT_EQ(mouse_.Status().x, 632);
+  EXPECT_EQ(mouse_.Status().y, 192);
+  vga_.SetScreenMode(12);
+  EXPECT_EQ(mouse_.Status().y, 479);
+  mouse_.MoveTo(100, 50);
+  EXPECT_EQ(mouse_.Status().x, 100);
+  EXPECT_EQ(mouse_.Status().y, 50);
+  mouse_.Reset();
+  EXPECT_EQ(mouse_.Status().x, 320);
+  EXPECT_EQ(mouse_.Status().y, 240);
+}
+
 struct PixelCase {
   int mode;
   int px, py;

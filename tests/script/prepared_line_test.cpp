@@ -179,12 +179,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Rewrite{"SameLengthSameBuffer", "let a% = 1", "let a% = 2", 2},
                       Rewrite{"Longer", "let a% = 1", "let a% = 1 + 1", 2},
                       Rewrite{"OtherForm", "let a% = 1", "let a% inc 7", 7},
+                      // Same length, another form of the same statement.
+                      Rewrite{"IncrementBecomesDecrement", "let a% inc 1", "let a% dec 1", -1},
+                      Rewrite{"SumBecomesDifference", "let a% = 5 + 2", "let a% = 5 - 2", 3},
+                      Rewrite{"ValueBecomesSum", "let a% = 9 x 2", "let a% = 9 + 2", 11},
                       Rewrite{"NoStatement", "let a% = 1", "rem", 0},
                       Rewrite{"CommentBecomesStatement", "rem", "let a% = 3.5", 4},
                       // The number saturates before the operand is taken away.
                       Rewrite{"Saturated", "let a% = 1", "let a% = 1234567890123456789 - 1",
                               32766}),
     [](const ::testing::TestParamInfo<Rewrite>& caseInfo) { return caseInfo.param.name; });
+
+struct BlockRewrite {
+  std::string name;
+  int line = 0;          // of the block below
+  std::string written;   // put into the slot after the load, in place of that line
+  int16_t expected = 0;  // a% after the block ran
+};
+
+class RewrittenBlock : public ScriptFixture, public ::testing::WithParamInterface<BlockRewrite> {};
+
+// As loaded, the condition fails and the block is skipped (a% stays 0). A line written into the
+// slot afterwards changes the condition or which "end_if" closes the block.
+TEST_P(RewrittenBlock, RunsAsItsNewText) {
+  const BlockRewrite& c = GetParam();
+  LaunchFile(shell_, WriteScript("B.BAS", {"rem Velm_file", "dim a%", "if a% > 0", "let a% inc 1",
+                                           "rem xy", "let a% inc 10", "end_if"}));
+  Steps(1);  // the reader has now run a prepared line of this load
+  Slot(1).lines[static_cast<size_t>(c.line)] = c.written;
+  Steps(7);
+  EXPECT_EQ(IntVar(1, "a%"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, RewrittenBlock,
+                         ::testing::Values(BlockRewrite{"AsLoaded", 4, "rem xy", 0},
+                                           BlockRewrite{"ConditionHolds", 2, "if a% < 1", 11},
+                                           BlockRewrite{"StringCondition", 2, "if a$ = \"\"", 11},
+                                           BlockRewrite{"EarlierEndIf", 4, "end_if", 10},
+                                           BlockRewrite{"NestedIfLeavesNoEndIf", 4, "if bb%", 11}),
+                         [](const ::testing::TestParamInfo<BlockRewrite>& caseInfo) {
+                           return caseInfo.param.name;
+                         });
 
 TEST_F(ScriptFixture, ALaterLoadIntoTheSlotReplacesItsLines) {
   // Same lengths line for line, so only the preparation could tell them apart.
@@ -194,6 +229,19 @@ TEST_F(ScriptFixture, ALaterLoadIntoTheSlotReplacesItsLines) {
   LaunchFile(shell_, WriteScript("B.BAS", {"rem Velm_file b", "dim a%", "let a% = 2", "end"}));
   Steps(3);
   EXPECT_EQ(IntVar(1, "a%"), 2);
+}
+
+TEST_F(ScriptFixture, ALaterLoadReplacesTheFormsOfLetAndIf) {
+  // Line for line of the same length: an increment and a failing test, then a decrement and a
+  // test that holds.
+  LaunchFile(shell_, WriteScript("A.BAS", {"rem Velm_file", "dim a%", "let a% inc 5", "if a% > 9",
+                                           "let a% inc 1", "end_if", "end"}));
+  Steps(7);
+  ASSERT_EQ(Slot(1).lineCount, 0);
+  LaunchFile(shell_, WriteScript("B.BAS", {"rem Velm_file", "dim a%", "let a% dec 5", "if a% < 9",
+                                           "let a% inc 1", "end_if"}));
+  Steps(6);
+  EXPECT_EQ(IntVar(1, "a%"), -4);
 }
 
 }  // namespace

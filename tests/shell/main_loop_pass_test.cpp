@@ -1,6 +1,7 @@
 // Single passes of the main loop on a shell whose tables a test sets up.
 #include <gtest/gtest.h>
 
+#include "platform/host.h"
 #include "platform/program_end.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
@@ -175,6 +176,28 @@ TEST_F(MainLoopPassTest, ExtendedKeysResetIdleStartAndStayInLastKey) {
   Press(std::string("\0P", 2));
   EXPECT_EQ(shell.lastKey, std::string("\0P", 2));
   EXPECT_EQ(shell.idleStart, pc.clock.TimerSeconds());
+}
+
+// A front end that counts the passes it is told of; it asks for them or not.
+class PassCountingHost : public Host {
+ public:
+  explicit PassCountingHost(bool wants) {
+    if (wants) WantEndOfPass();
+  }
+  void Poll(Pc&) override {}
+  void Wait(Pc&, double, bool) override {}
+  void EndOfPass(Pc&) override { ++passes; }
+  int passes = 0;
+};
+
+TEST_F(MainLoopPassTest, EndOfPassReachesOnlyAFrontEndThatAskedForIt) {
+  for (const bool wants : {true, false}) {
+    PassCountingHost host(wants);
+    pc.host = &host;
+    for (int i = 0; i < 3; ++i) MainLoopPass(shell);
+    pc.host = nullptr;
+    EXPECT_EQ(host.passes, wants ? 3 : 0);
+  }
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ SdlHost::SdlHost(SdlScreen& screen, SdlAudioSink* audio, SessionRecorder* record
     : screen_(screen),
       audio_(audio),
       recorder_(recorder),
-      passSeconds_(passRate > 0 ? 1.0 / passRate : 0.0) {}
+      passSeconds_(passRate > 0 ? 1.0 / passRate : 0.0) {
+  if (passSeconds_ > 0.0) WantEndOfPass();  // it keeps the passes to their rate
+}
 
 void SdlHost::Poll(Pc& pc) {
   const SteadyClock::time_point now = SteadyClock::now();

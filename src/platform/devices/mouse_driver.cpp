@@ -74,11 +74,9 @@ int MouseDriver::Reset() {
   if (!installed_) return 0;
   ErasePointer();
   counter_ = -1;
-  x_ = 320;
-  y_ = vga_.Mode() == 12 ? 240 : 100;
+  Place(320, vga_.Mode() == 12 ? 240 : 100);
   const Point centre = Position();
-  x_ = centre.x;
-  y_ = centre.y;
+  Place(centre.x, centre.y);
   buttons_ = 0;
   heldReleases_ = 0;
   return -1;
@@ -115,8 +113,7 @@ void MouseDriver::MoveTo(int x, int y) {
   const Point p = Clamped(x, y);
   if (p.x != x_ || p.y != y_) {
     ErasePointer();
-    x_ = p.x;
-    y_ = p.y;
+    Place(p.x, p.y);
   }
   if (Visible() && !drawn_) DrawPointer();
 }

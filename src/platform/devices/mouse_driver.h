@@ -68,8 +68,21 @@ class MouseDriver {
     int x = 0;
     int y = 0;
   };
-  // The position as the current mode reports it (its range and step).
-  Point Position() const { return Clamped(x_, y_); }
+  // The position as the current mode reports it (its range and step). Read on every pass, it
+  // changes only with a move or a mode: kept with the mode it was worked out for.
+  Point Position() const {
+    if (positionMode_ != vga_.Mode()) {
+      position_ = Clamped(x_, y_);
+      positionMode_ = vga_.Mode();
+    }
+    return position_;
+  }
+  // Puts the pointer at (x, y) in the driver's coordinates.
+  void Place(int x, int y) {
+    x_ = x;
+    y_ = y;
+    positionMode_ = kNoMode;
+  }
   Point Clamped(int x, int y) const {
     switch (vga_.Mode()) {
       case 13:  // 640 virtual columns over 320 pixels: even positions only
@@ -91,6 +104,9 @@ class MouseDriver {
   int counter_ = -1;
   int x_ = 320;
   int y_ = 240;
+  static constexpr int kNoMode = -1;  // no screen mode has this number
+  mutable Point position_;
+  mutable int positionMode_ = kNoMode;
   int buttons_ = 0;
   int heldReleases_ = 0;  // buttons released by the host but still reported down
   std::array<double, 3> pressedAt_{};
