@@ -20,13 +20,15 @@ target_compile_definitions(velm_web_objects PUBLIC VELM_VERSION="${PROJECT_VERSI
 # Asyncify saves and restores the stack around the one import that gives the browser a turn.
 # It must assume that every call through a pointer (and every call that may throw) can lead
 # there; the code listed here never polls the PC, so it is left as it is: the C++ library, the
-# allocator, the display, the script's token, number and variable readers, and the statements
-# that only compute (let, dim, if, goto). This halves the instrumented functions and makes
-# StepScript a third to a half faster.
+# allocator, the display, the script's token, number and variable readers, the line preparation,
+# the statements that only compute (let, dim, if, goto), and the statement cycle that runs them
+# (RunNeverPollingStatement), so that such a statement never passes through saving code.
 set(VELM_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/host/web/velm_library.js)
 set(VELM_WEB_NEVER_POLLS "'std::*','operator new*','operator delete*','velm::Vga::*'"
   "'velm::NumberOfText*','velm::LineTokens::*','velm::LetStatement*','velm::DimStatement*'"
-  "'velm::IfStatement*','velm::GotoStatement*','velm::ReportScriptError*'")
+  "'velm::IfStatement*','velm::GotoStatement*','velm::ReportScriptError*'"
+  "'velm::RunNeverPollingStatement*','velm::PreparedLine::*','velm::FindKeyword*'"
+  "'velm::LetFormOf*','velm::IfFormOf*','velm::NoEffectStatement*'")
 list(JOIN VELM_WEB_NEVER_POLLS "," VELM_WEB_NEVER_POLLS)
 function(velm_web_program target)
   target_link_libraries(${target} PRIVATE velm_web_objects)

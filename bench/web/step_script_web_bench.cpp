@@ -14,6 +14,15 @@
 
 namespace {
 
+constexpr int kBatch = 20000;
+
+// One batch of statements, in a function of its own that the rounds call again and again: the
+// engine moves a function to its optimizing compiler only when it is entered, so a loop inside
+// main would run on the quick baseline code throughout. Exported so that the optimizer keeps it.
+[[gnu::noinline, gnu::used]] void StepBatch(velm::Shell& shell) {
+  for (int i = 0; i < kBatch; ++i) velm::StepScript(shell);
+}
+
 // The median of a few rounds, after a warm-up that lets the engine compile the code fully
 // (the browser starts WebAssembly on a quick baseline compiler).
 double StatementsPerSecond(const std::vector<std::string>& lines) {
@@ -21,7 +30,6 @@ double StatementsPerSecond(const std::vector<std::string>& lines) {
   velm::Pc pc;
   velm::Shell shell(pc);
   velm::LoadStepScriptSlot(shell, lines);
-  constexpr int kBatch = 20000;
   constexpr double kWarmUpSeconds = 1.5;
   constexpr double kRoundSeconds = 0.5;
   constexpr int kRounds = 5;
@@ -30,7 +38,7 @@ double StatementsPerSecond(const std::vector<std::string>& lines) {
     const Clock::time_point start = Clock::now();
     double elapsed = 0.0;
     while (elapsed < seconds) {
-      for (int i = 0; i < kBatch; ++i) velm::StepScript(shell);
+      StepBatch(shell);
       statements += kBatch;
       elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }

@@ -17,21 +17,21 @@ namespace {
 // Keywords that are only accepted point at NoEffectStatement.
 constexpr std::array kKeywords{
     // Comments.
-    KeywordEntry{"'", NoEffectStatement},
-    KeywordEntry{"rem", NoEffectStatement},
+    KeywordEntry{"'", NoEffectStatement, Polls::Never},
+    KeywordEntry{"rem", NoEffectStatement, Polls::Never},
     // Variables.
-    KeywordEntry{"dim", DimStatement},
-    KeywordEntry{"let", LetStatement},
+    KeywordEntry{"dim", DimStatement, Polls::Never},
+    KeywordEntry{"let", LetStatement, Polls::Never},
     // Control flow.
-    KeywordEntry{"if", IfStatement},
-    KeywordEntry{"goto", GotoStatement},
+    KeywordEntry{"if", IfStatement, Polls::Never},
+    KeywordEntry{"goto", GotoStatement, Polls::Never},
     KeywordEntry{"end", EndStatement},
-    KeywordEntry{"do", NoEffectStatement},
-    KeywordEntry{"loop", NoEffectStatement},
-    KeywordEntry{"gosub", NoEffectStatement},
-    KeywordEntry{"return", NoEffectStatement},
-    KeywordEntry{"for", NoEffectStatement},
-    KeywordEntry{"next", NoEffectStatement},
+    KeywordEntry{"do", NoEffectStatement, Polls::Never},
+    KeywordEntry{"loop", NoEffectStatement, Polls::Never},
+    KeywordEntry{"gosub", NoEffectStatement, Polls::Never},
+    KeywordEntry{"return", NoEffectStatement, Polls::Never},
+    KeywordEntry{"for", NoEffectStatement, Polls::Never},
+    KeywordEntry{"next", NoEffectStatement, Polls::Never},
     // Drawing.
     KeywordEntry{"circle", CircleStatement},
     KeywordEntry{"point", PointStatement},
@@ -55,15 +55,15 @@ constexpr std::array kKeywords{
     KeywordEntry{"screen", ScreenStatement},
     KeywordEntry{"system", SystemStatement},
     // Accepted without effect.
-    KeywordEntry{"paint", NoEffectStatement},
-    KeywordEntry{"locate", NoEffectStatement},
-    KeywordEntry{"playwav", NoEffectStatement},
-    KeywordEntry{"currdrive", NoEffectStatement},
-    KeywordEntry{"currpath", NoEffectStatement},
-    KeywordEntry{"copyfile", NoEffectStatement},
-    KeywordEntry{"driveready", NoEffectStatement},
-    KeywordEntry{"numdrives", NoEffectStatement},
-    KeywordEntry{"dir", NoEffectStatement},
+    KeywordEntry{"paint", NoEffectStatement, Polls::Never},
+    KeywordEntry{"locate", NoEffectStatement, Polls::Never},
+    KeywordEntry{"playwav", NoEffectStatement, Polls::Never},
+    KeywordEntry{"currdrive", NoEffectStatement, Polls::Never},
+    KeywordEntry{"currpath", NoEffectStatement, Polls::Never},
+    KeywordEntry{"copyfile", NoEffectStatement, Polls::Never},
+    KeywordEntry{"driveready", NoEffectStatement, Polls::Never},
+    KeywordEntry{"numdrives", NoEffectStatement, Polls::Never},
+    KeywordEntry{"dir", NoEffectStatement, Polls::Never},
 };
 
 constexpr bool ByKeyword(const KeywordEntry& a, const KeywordEntry& b) {
@@ -89,11 +89,16 @@ std::span<const KeywordEntry> KeywordTable() {
   return kKeywords;
 }
 
-StatementHandler FindStatementHandler(std::string_view keyword) {
+const KeywordEntry* FindKeyword(std::string_view keyword) {
   const auto* found =
       std::lower_bound(kSorted.begin(), kSorted.end(), KeywordEntry{keyword, nullptr}, ByKeyword);
   if (found == kSorted.end() || found->keyword != keyword) return nullptr;
-  return found->handler;
+  return found;
+}
+
+StatementHandler FindStatementHandler(std::string_view keyword) {
+  const KeywordEntry* found = FindKeyword(keyword);
+  return found != nullptr ? found->handler : nullptr;
 }
 
 void NoEffectStatement(Statement& statement) {

@@ -10,6 +10,7 @@ namespace velm {
 PreparedLine::PreparedLine(const PreparedLine& other)
     : text_(other.text_),
       handler_(other.handler_),
+      polls_(other.polls_),
       block_(other.block_),
       let_(other.let_),
       if_(other.if_),
@@ -21,6 +22,7 @@ PreparedLine& PreparedLine::operator=(const PreparedLine& other) {
   text_ = other.text_;
   tokens_ = LineTokens(text_);
   handler_ = other.handler_;
+  polls_ = other.polls_;
   block_ = other.block_;
   let_ = other.let_;
   if_ = other.if_;
@@ -32,7 +34,9 @@ PreparedLine& PreparedLine::operator=(const PreparedLine& other) {
 void PreparedLine::Prepare(std::string_view text) {
   text_.assign(text);
   tokens_ = LineTokens(text_);
-  handler_ = FindStatementHandler(tokens_(1));
+  const KeywordEntry* keyword = FindKeyword(tokens_(1));
+  handler_ = keyword != nullptr ? keyword->handler : nullptr;
+  polls_ = keyword != nullptr ? keyword->polls : Polls::Never;
   block_ = BlockWordOf(tokens_(1));
   let_ = LetFormOf(tokens_);
   if_ = IfFormOf(tokens_);

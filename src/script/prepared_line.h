@@ -18,6 +18,10 @@ namespace velm {
 struct Statement;
 using StatementHandler = void (*)(Statement&);
 
+// Whether a statement handler can reach one of the PC's waits (sleep, input, sound, drawing on
+// the retrace): in the browser those give the page a turn.
+enum class Polls : uint8_t { Maybe, Never };
+
 // What a line's keyword means to the search for the "end_if" of an "if" block.
 enum class BlockWord : uint8_t { Other, If, EndIf };
 
@@ -44,6 +48,8 @@ class PreparedLine {
   const std::string& Text() const { return text_; }
   // The statement of the keyword (token 1); nullptr for a word that is no keyword.
   StatementHandler Handler() const { return handler_; }
+  // Whether that handler can poll; Never for a line without one.
+  Polls HandlerPolls() const { return polls_; }
   // BlockWordOf(Token(1)), read once.
   BlockWord Block() const { return block_; }
   // The line's words as "let" and "if" read them (whatever its keyword).
@@ -75,6 +81,7 @@ class PreparedLine {
   std::string text_;
   LineTokens tokens_{text_};
   StatementHandler handler_ = nullptr;
+  Polls polls_ = Polls::Never;
   BlockWord block_ = BlockWord::Other;
   LetForm let_ = LetForm::NoEffect;
   IfForm if_ = IfForm::NoEffect;

@@ -26,25 +26,50 @@ inline const PreparedLine& PreparedLineOf(ScriptSlot& slot, int index) {
   return prepared;
 }
 
-// StepScript's work, inline for the main loop, which runs it on every pass.
-[[gnu::always_inline]] inline void RunStatement(Shell& shell) {
+namespace statement_detail {
+
+// StepScript's work; with kOnlyNeverPolls it does nothing and gives false for a statement whose
+// handler may poll.
+template <bool kOnlyNeverPolls>
+[[gnu::always_inline]] inline bool RunStatementOf(Shell& shell) {
   const int s = shell.CurrentSlot;
-  if (s < 1 || s >= kScriptSlots) return;  // no script, or a number outside the table
+  if (s < 1 || s >= kScriptSlots) return true;  // no script, or a number outside the table
   ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
   // A freed slot keeps its old lines; they must not run again as a ghost of the ended script.
-  if (slot.lineCount == 0) return;
+  if (slot.lineCount == 0) return true;
   const int counter = slot.programCounter;
   // Past the line table the script halts, as on an empty line.
-  if (counter < 0 || counter >= kScriptLines) return;
+  if (counter < 0 || counter >= kScriptLines) return true;
   const std::string& line = slot.lines[static_cast<size_t>(counter)];
-  if (line.empty()) return;  // halts here: programCounter does not move
+  if (line.empty()) return true;  // halts here: programCounter does not move
+  const PreparedLine& prepared = PreparedLineOf(slot, counter);
+  if (kOnlyNeverPolls && prepared.HandlerPolls() != Polls::Never) return false;
   if (shell.trace != nullptr) [[unlikely]]
     TraceStatement(shell, s, counter, line);
 
   ++shell.pc.work;
-  Statement statement(shell, slot, static_cast<int16_t>(s), PreparedLineOf(slot, counter));
+  Statement statement(shell, slot, static_cast<int16_t>(s), prepared);
   if (const StatementHandler handler = statement.Handler()) handler(statement);
   if (statement.advance) slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
+  return true;
+}
+
+}  // namespace statement_detail
+
+// StepScript's work for a statement that never polls; false, with nothing done, for one that
+// may. Kept out of line (the browser build calls it first): the browser build leaves it without the stack saving that a path to
+// the page's turn needs, which makes the commonest statements (let, if, goto) much cheaper.
+bool RunNeverPollingStatement(Shell& shell);
+// StepScript's work for any statement.
+void RunAnyStatement(Shell& shell);
+
+// StepScript's work, inline for the main loop, which runs it on every pass.
+inline void RunStatement(Shell& shell) {
+#ifdef __EMSCRIPTEN__
+  if (!RunNeverPollingStatement(shell)) RunAnyStatement(shell);
+#else
+  statement_detail::RunStatementOf<false>(shell);  // no stack saving here: one path
+#endif
 }
 
 // Executes one statement of CurrentSlot and moves its programCounter.
