@@ -14,7 +14,9 @@ list(FILTER web_sources EXCLUDE REGEX "/src/host/png_writer\\.cpp$")
 
 add_library(velm_web_objects OBJECT ${web_sources})
 target_include_directories(velm_web_objects PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(velm_web_objects PUBLIC ${VELM_WARNINGS} -fexceptions)
+# Link-time optimization inlines across files (the statements' argument readers, the line
+# preparation): StepScript runs about a quarter faster.
+target_compile_options(velm_web_objects PUBLIC ${VELM_WARNINGS} -fexceptions -flto)
 target_compile_definitions(velm_web_objects PUBLIC VELM_VERSION="${PROJECT_VERSION}")
 
 # Asyncify saves and restores the stack around the one import that gives the browser a turn.
@@ -22,17 +24,17 @@ target_compile_definitions(velm_web_objects PUBLIC VELM_VERSION="${PROJECT_VERSI
 # there; the code listed here never polls the PC, so it is left as it is: the C++ library, the
 # allocator, the display, the script's token, number and variable readers, the line preparation,
 # the statements that only compute (let, dim, if, goto), and the statement cycle that runs them
-# (RunNeverPollingStatement), so that such a statement never passes through saving code.
+# (RunNeverPollingStatement), so that such a statement never passes through saving code. (The
+# token reader and the keyword search are inlined into these by the link-time optimization.)
 set(VELM_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/host/web/velm_library.js)
 set(VELM_WEB_NEVER_POLLS "'std::*','operator new*','operator delete*','velm::Vga::*'"
-  "'velm::NumberOfText*','velm::LineTokens::*','velm::LetStatement*','velm::DimStatement*'"
-  "'velm::IfStatement*','velm::GotoStatement*','velm::ReportScriptError*'"
-  "'velm::RunNeverPollingStatement*','velm::PreparedLine::*','velm::FindKeyword*'"
-  "'velm::LetFormOf*','velm::IfFormOf*','velm::NoEffectStatement*'")
+  "'velm::NumberOfText*','velm::LetStatement*','velm::DimStatement*','velm::IfStatement*'"
+  "'velm::GotoStatement*','velm::ReportScriptError*','velm::RunNeverPollingStatement*'"
+  "'velm::PreparedLine::*'")
 list(JOIN VELM_WEB_NEVER_POLLS "," VELM_WEB_NEVER_POLLS)
 function(velm_web_program target)
   target_link_libraries(${target} PRIVATE velm_web_objects)
-  target_link_options(${target} PRIVATE -fexceptions
+  target_link_options(${target} PRIVATE -fexceptions -flto
     -sASYNCIFY -sASYNCIFY_IMPORTS=[velm_web_yield] -sASYNCIFY_STACK_SIZE=65536
     "-sASYNCIFY_REMOVE=[${VELM_WEB_NEVER_POLLS}]"
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "script/control_flow.h"
 #include "script/keyword_table.h"
+#include "script/statement_reader.h"
+#include "script/variables.h"
 #include "script/script_fixture.h"
 #include "support/case_name.h"
 
@@ -36,6 +39,39 @@ TEST(KeywordTable, OtherWordsAreNoKeywords) {
                            "dirs", "'x", "zzz", "a"}) {
     EXPECT_EQ(FindStatementHandler(word), nullptr) << word;
   }
+}
+
+// The browser runs the handlers marked Never on a path that cannot give the page a turn: only
+// handlers that compute may carry the mark.
+TEST(KeywordTable, OnlyComputingStatementsNeverPoll) {
+  const std::set<StatementHandler> computing{NoEffectStatement, DimStatement, LetStatement,
+                                             IfStatement, GotoStatement};
+  int marked = 0;
+  for (const KeywordEntry& entry : KeywordTable()) {
+    if (entry.polls != Polls::Never) continue;
+    ++marked;
+    EXPECT_TRUE(computing.contains(entry.handler)) << entry.keyword;
+  }
+  EXPECT_GE(marked, 6);  // at least the comments, dim, let, if and goto
+}
+
+// RunNeverPollingStatement runs what never polls and leaves every other statement untouched.
+TEST_F(ScriptFixture, NeverPollingPathLeavesWaitingStatementsAlone) {
+  Fill(1, {"dim x%", "let x% = 7", "sleep 1", "let x% inc 1", "unknown word", "if x% > 3",
+           "end_if"});
+  EXPECT_TRUE(RunNeverPollingStatement(shell_));
+  EXPECT_TRUE(RunNeverPollingStatement(shell_));
+  EXPECT_EQ(Slot(1).programCounter, 2);
+  EXPECT_EQ(Slot(1).intValues[1], 7);
+  const uint64_t work = pc_.work;
+  EXPECT_FALSE(RunNeverPollingStatement(shell_));  // "sleep" may wait
+  EXPECT_EQ(Slot(1).programCounter, 2);
+  EXPECT_EQ(pc_.work, work);
+  Slot(1).programCounter = 3;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(RunNeverPollingStatement(shell_));
+  EXPECT_EQ(Slot(1).programCounter, 6);
+  EXPECT_EQ(Slot(1).intValues[1], 8);
+  EXPECT_EQ(pc_.work, work + 3);
 }
 
 TEST_F(ScriptFixture, EmptyLineHaltsTheScript) {
