@@ -57,7 +57,7 @@ template <bool kOnlyNeverPolls>
 }  // namespace statement_detail
 
 // StepScript's work for a statement that never polls; false, with nothing done, for one that
-// may. Kept out of line (the browser build calls it first): the browser build leaves it without the stack saving that a path to
+// may. The browser build calls it first and leaves it without the stack saving that a path to
 // the page's turn needs, which makes the commonest statements (let, if, goto) much cheaper.
 bool RunNeverPollingStatement(Shell& shell);
 // StepScript's work for any statement.

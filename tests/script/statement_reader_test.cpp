@@ -1,5 +1,7 @@
 // The statement cycle: which line runs, how the program counter moves, the keyword table.
 
+#include "script/statement_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +11,8 @@
 
 #include "script/control_flow.h"
 #include "script/keyword_table.h"
-#include "script/statement_reader.h"
-#include "script/variables.h"
 #include "script/script_fixture.h"
+#include "script/variables.h"
 #include "support/case_name.h"
 
 namespace velm::testing {
@@ -57,8 +58,8 @@ TEST(KeywordTable, OnlyComputingStatementsNeverPoll) {
 
 // RunNeverPollingStatement runs what never polls and leaves every other statement untouched.
 TEST_F(ScriptFixture, NeverPollingPathLeavesWaitingStatementsAlone) {
-  Fill(1, {"dim x%", "let x% = 7", "sleep 1", "let x% inc 1", "unknown word", "if x% > 3",
-           "end_if"});
+  Fill(1,
+       {"dim x%", "let x% = 7", "sleep 1", "let x% inc 1", "unknown word", "if x% > 3", "end_if"});
   EXPECT_TRUE(RunNeverPollingStatement(shell_));
   EXPECT_TRUE(RunNeverPollingStatement(shell_));
   EXPECT_EQ(Slot(1).programCounter, 2);
