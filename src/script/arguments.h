@@ -76,6 +76,8 @@ inline VariableKind KindOfName(std::string_view name) {
 // The text between the first double quote at or after column c (from 1) of line and the next
 // one; "" when either is missing. A view into line.
 std::string_view QuotedText(std::string_view line, int column);
+// "print", "input" and "shell" take quoted text from column 6 on.
+inline constexpr int kQuotedTextColumn = 6;
 // Whether the line holds the two double quotes that QuotedText looks for.
 bool HasQuotedText(std::string_view line, int column);
 

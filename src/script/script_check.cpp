@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kFile = 1;
 constexpr int kCheckedSlot = 1;
-constexpr int kPrintColumn = 6;  // "print" takes quoted text from column 6 on
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -182,7 +181,8 @@ class ScriptChecker {
         return name != kDateVariableName && name != kTimeVariableName;
       };
       const std::string_view text = st.Token(2);
-      if (!HasQuotedText(line, kPrintColumn) && notSystem(text)) CheckName(index, text, reported);
+      if (!HasQuotedText(line, kQuotedTextColumn) && notSystem(text))
+        CheckName(index, text, reported);
       if (notSystem(st.Token(4))) CheckName(index, st.Token(4), reported);
     } else if (keyword == "goto") {
       if (FindLabelLine(slot_, index, st.Token(2)) == 0) {

@@ -18,11 +18,9 @@ namespace {
 // The command of a "shell" line: the quoted text from column 6, else token 2; the keyword alone
 // gives "" (the interactive interpreter).
 std::string ShellCommand(const Statement& st) {
-  const std::string_view line = st.line;
-  const size_t open = line.size() > 5 ? line.find('"', 5) : std::string_view::npos;
-  const size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
-  std::string command(st.Token(2));
-  if (close != std::string_view::npos) command = line.substr(open + 1, close - open - 1);
+  std::string command(HasQuotedText(st.line, kQuotedTextColumn)
+                          ? QuotedText(st.line, kQuotedTextColumn)
+                          : st.Token(2));
   if (command == "shell") command.clear();
   return command;
 }

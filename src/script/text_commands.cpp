@@ -40,12 +40,9 @@ std::string DecimalForm(int16_t value) {
 // The text of a "print" or of an "input" prompt: the quoted text from column 6, else token 2
 // (for "print" looked up as a string, then as an integer variable); the keyword alone gives "".
 std::string StatementText(const Statement& st, std::string_view keyword, bool lookUp) {
-  const std::string_view line = st.line;
-  const size_t open = line.size() > 5 ? line.find('"', 5) : std::string_view::npos;
-  const size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
   std::string text;
-  if (close != std::string_view::npos) {
-    text = line.substr(open + 1, close - open - 1);
+  if (HasQuotedText(st.line, kQuotedTextColumn)) {
+    text = QuotedText(st.line, kQuotedTextColumn);
   } else {
     text = st.Token(2);
     if (lookUp) {
