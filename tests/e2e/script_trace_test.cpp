@@ -20,6 +20,25 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Runs the replay on the drive with a trace attached; the trace's lines and the exit status.
+struct TracedRun {
+  int status = 0;
+  std::string text;
+  std::vector<std::string> lines;
+};
+TracedRun RunTraced(const testing::FixtureDrive& drive, const std::string& replay) {
+  testing::ShellRun run(drive.Root(), replay);
+  std::ostringstream out;
+  TraceLog log(out, TraceLog::kDefaultLimit);
+  run.shell().trace = &log;
+  TracedRun traced;
+  traced.status = run.Run();
+  run.shell().trace = nullptr;
+  traced.text = out.str();
+  traced.lines = Lines(traced.text);
+  return traced;
+}
+
 TEST(TraceLog, StopsAtItsLimitWithANoteThatFits) {
   std::ostringstream out;
   TraceLog log(out, 200);
@@ -53,14 +72,10 @@ TEST(ScriptTrace, AHeadlessRunLogsStatementsWindowsReportsAndTheEnd) {
   drive.WriteStandard();
   drive.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 0,10,10,Traced",
                                        "goto nowhere", "print \"hi\"", "end"});
-  testing::ShellRun run(drive.Root(), "14 key Escape\n");
-  std::ostringstream out;
-  TraceLog log(out, TraceLog::kDefaultLimit);
-  run.shell().trace = &log;
-  EXPECT_EQ(run.Run(), 0);
-  run.shell().trace = nullptr;
-
-  const std::vector<std::string> lines = Lines(out.str());
+  const TracedRun traced = RunTraced(drive, "14 key Escape\n");
+  EXPECT_EQ(traced.status, 0);
+  const std::vector<std::string>& lines = traced.lines;
+  const std::string& text = traced.text;
   const std::vector<std::string> expected = {
       "launch C:\\\\system\\boot.BAS",
       "  loaded into slot 1, 5 lines",
@@ -74,7 +89,7 @@ TEST(ScriptTrace, AHeadlessRunLogsStatementsWindowsReportsAndTheEnd) {
       "close window 1 of slot 1",
       "end, exit status 0",
   };
-  ASSERT_EQ(lines.size(), expected.size()) << out.str();
+  ASSERT_EQ(lines.size(), expected.size()) << text;
   double previous = 0.0;
   for (size_t i = 0; i < lines.size(); ++i) {
     ASSERT_GT(lines[i].size(), 12u) << lines[i];
@@ -90,17 +105,14 @@ TEST(ScriptTrace, RefusedLaunchesSayWhy) {
   testing::FixtureDrive drive;
   drive.WriteStandard();
   drive.WriteLines("system/boot.BAS", {"rem no marker", "end"});
-  testing::ShellRun run(drive.Root(), "14 key Escape\n");
-  std::ostringstream out;
-  TraceLog log(out, TraceLog::kDefaultLimit);
-  run.shell().trace = &log;
-  EXPECT_EQ(run.Run(), 0);
-  run.shell().trace = nullptr;
-  const std::vector<std::string> lines = Lines(out.str());
-  ASSERT_GE(lines.size(), 2u) << out.str();
+  const TracedRun traced = RunTraced(drive, "14 key Escape\n");
+  EXPECT_EQ(traced.status, 0);
+  const std::vector<std::string>& lines = traced.lines;
+  const std::string& text = traced.text;
+  ASSERT_GE(lines.size(), 2u) << text;
   EXPECT_NE(lines[0].find("launch C:\\\\system\\boot.BAS"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("  not loaded: no Velm_file marker"), std::string::npos) << lines[1];
-  EXPECT_EQ(out.str().find("slot 1"), std::string::npos) << "nothing ran";
+  EXPECT_EQ(text.find("slot 1"), std::string::npos) << "nothing ran";
 }
 
 TEST(ScriptTrace, ARunTimeErrorEndsTheTraceWithItsReport) {
@@ -108,14 +120,11 @@ TEST(ScriptTrace, ARunTimeErrorEndsTheTraceWithItsReport) {
   drive.WriteStandard();
   drive.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 0,10,10,W", "end"});
   std::filesystem::remove_all(drive.Root() / "tmp");  // the window's images have nowhere to go
-  testing::ShellRun run(drive.Root(), "");
-  std::ostringstream out;
-  TraceLog log(out, TraceLog::kDefaultLimit);
-  run.shell().trace = &log;
-  EXPECT_EQ(run.Run(), 1);
-  run.shell().trace = nullptr;
-  const std::vector<std::string> lines = Lines(out.str());
-  ASSERT_GE(lines.size(), 2u) << out.str();
+  const TracedRun traced = RunTraced(drive, "");
+  EXPECT_EQ(traced.status, 1);
+  const std::vector<std::string>& lines = traced.lines;
+  const std::string& text = traced.text;
+  ASSERT_GE(lines.size(), 2u) << text;
   EXPECT_EQ(lines[lines.size() - 2].substr(12), "slot 1 line  1: newwin 0,10,10,W");
   EXPECT_EQ(lines.back().substr(12), "end, exit status 1: Path not found");
 }
