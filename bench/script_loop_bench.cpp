@@ -111,23 +111,14 @@ return function(turns)
 end
 )";
 
-// For comparison only: the variables as globals, found by name in a table on every use as the
-// script's variables are.
-constexpr char kLuaLoopGlobals[] = R"(
-return function(turns)
-  i, n, s = 0, 0, ""
-  local turn = 0
-  ::top::
-  turn = turn + 1
-  if turn > turns then return i + n + #s end
-  i = i + 1
-  n = i + 3
-  if i > 1000 then i = 0 end
-  if n == 5 then s = "five" end
-  n = n - i
-  goto top
-end
-)";
+// For comparison only: the same loop with the variables as globals, found by name in a table on
+// every use as the script's variables are.
+std::string LuaLoopWithGlobals() {
+  std::string source = kLuaLoop;
+  const std::string local = "local i, n, s";
+  source.replace(source.find(local), local.size(), "i, n, s");
+  return source;
+}
 
 class LuaLoop {
  public:
@@ -158,7 +149,8 @@ class LuaLoop {
 // Items are statements of the script's count (kStatementsPerRound for each round of turns).
 // state.range(0): local variables (0), the goal's measure, or globals (1).
 void BM_LoopLua(benchmark::State& state) {
-  LuaLoop lua(state.range(0) == 0 ? kLuaLoop : kLuaLoopGlobals);
+  const std::string source = state.range(0) == 0 ? std::string(kLuaLoop) : LuaLoopWithGlobals();
+  LuaLoop lua(source.c_str());
   if (!lua.Ready()) {
     state.SkipWithError("the Lua loop did not load");
     return;
