@@ -314,6 +314,37 @@ TEST_F(WindowTest, TraceOfAWindowRunOnTheRealClock) {
   }
 }
 
+// On the shipped drive, in the real window: a boot-script window whose second tone waits behind a
+// half-hour one closes with one Escape, and a second Escape ends the shell.
+TEST_F(WindowTest, EscapeEndsAHalfHourToneAndClosesItsWindowOnTheShippedDrive) {
+  drive_.CopyShippedRoot();
+  drive_.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 0,100,100,Tone",
+                                        "sound 440,32767", "sound 880,10", "end"});
+  const fs::path trace = out_ / "trace.log";
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1", "--trace", trace.string()});
+  ASSERT_TRUE(velm->Started());
+  const std::string window = FindWindow(*velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Xdotool({"key", "space"}), 0);  // cuts the waits of the start-up short
+  // The trace reaches its file at the end: give the start-up and the first tone time enough.
+  Sleep(6.0);
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  Sleep(0.5);
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  const std::optional<int> status = velm->Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << "velm did not end after the second Escape\n" << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << "the shutdown empties \\tmp";
+  const std::string text = ReadText(trace);
+  const size_t waiting = text.find("slot 1 line  3: sound 880,10\n");
+  ASSERT_NE(waiting, std::string::npos) << "the second tone never waited\n" << text;
+  EXPECT_NE(text.find("close window 1 of slot 1\n", waiting), std::string::npos) << text;
+  EXPECT_EQ(text.find("slot 1 line  4: end\n"), std::string::npos)
+      << "the Escape ended the wait, not the tone\n"
+      << text;
+}
+
 // Clicks of no duration from xdotool on a script icon: each one launches the script once, and so
 // does each double click (its second press comes during the wait after the first).
 TEST_F(WindowTest, TenClicksLaunchTenTimesAndThreeDoubleClicksThreeTimes) {
