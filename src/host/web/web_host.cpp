@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
-#include <string>
 
 #include "host/browser_input.h"
 #include "host/screen_layout.h"
@@ -71,6 +69,14 @@ void WebHost::Yield(Pc& pc, double seconds) {
 
 bool WebHost::PumpEvents(Pc& pc) {
   bool any = false;
+  if (deferredRelease_) {
+    // Later events wait behind the release, in their order.
+    if (SecondsBetween(pressedAt_, SteadyClock::now()) < kShortestPressSeconds) return false;
+    Press(pc, *deferredRelease_, false);
+    deferredRelease_.reset();
+    any = true;
+  }
+  int pressed = 0;  // buttons that went down in this pump
   std::array<int32_t, kWebEventFields> fields{};
   std::array<char, kWebKeyTextSize> text{};
   for (;;) {
@@ -83,10 +89,14 @@ bool WebHost::PumpEvents(Pc& pc) {
         MovePointer(pc, fields);
         break;
       case WebEvent::Press:
+        pressed |= fields[4] & 3;
         Press(pc, fields, true);
         break;
       case WebEvent::Release:
-        // The mouse driver holds a short press long enough for the program's polls to see it.
+        if ((fields[4] & pressed) != 0) {
+          deferredRelease_ = fields;
+          return true;
+        }
         Press(pc, fields, false);
         break;
       case WebEvent::Key:
@@ -106,6 +116,7 @@ void WebHost::Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, 
   MovePointer(pc, fields);
   buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
   pc.mouse.SetButtons(buttons_);
+  if (down) pressedAt_ = SteadyClock::now();
 }
 
 void WebHost::Service(Pc& pc) {

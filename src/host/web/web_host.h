@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "host/idle_pacing.h"
@@ -32,6 +33,8 @@ class WebHost : public Host {
   static constexpr double kWaitStepSeconds = 0.1;
   // Frames are presented at most once a display refresh.
   static constexpr double kRefreshSeconds = 1.0 / 60.0;
+  // The shortest time a button is down, as a replay's click holds it.
+  static constexpr double kShortestPressSeconds = 0.05;
 
   void Poll(Pc& pc) override;
   void Wait(Pc& pc, double deadline, bool breakOnKey) override;
@@ -52,6 +55,10 @@ class WebHost : public Host {
 
   IdleTracker idle_;
   int buttons_ = 0;
+  // A release that came in the same turn as its press waits until the button has been down for
+  // kShortestPressSeconds, so the program's polls see it down however short the click.
+  std::optional<std::array<int32_t, kWebEventFields>> deferredRelease_;
+  SteadyClock::time_point pressedAt_{};
   SteadyClock::time_point lastPump_{};
   SteadyClock::time_point lastYield_{};
   SteadyClock::time_point lastPresent_{};
