@@ -44,7 +44,7 @@ void BM_MainLoopPassScript(benchmark::State& state) {
   const std::vector<std::string> lines = {"rem Velm_file", "dim i%",     "top",    "let i% inc 1",
                                           "if i% > 1000",  "let i% = 0", "end_if", "goto top"};
   velm::ScriptSlot& slot = shell.scripts[1];
-  for (size_t i = 0; i < lines.size(); ++i) slot.lines[i] = lines[i];
+  for (size_t i = 0; i < lines.size(); ++i) slot.lines.Set(i, lines[i]);
   slot.lineCount = static_cast<int16_t>(lines.size());
   shell.CurrentSlot = 1;
   shell.ScriptCount = 1;

@@ -78,7 +78,7 @@ void Capture(benchmark::State& state, const std::vector<std::string>& lines, dou
     shell.windows[0].width = 639;
     shell.windows[0].height = 479;
     ScriptSlot& slot = shell.scripts[1];
-    for (size_t i = 0; i < lines.size(); ++i) slot.lines[i] = lines[i];
+    for (size_t i = 0; i < lines.size(); ++i) slot.lines.Set(i, lines[i]);
     slot.lineCount = static_cast<int16_t>(lines.size());
     shell.CurrentSlot = 1;
     shell.ScriptCount = 1;

@@ -12,7 +12,7 @@ namespace velm {
 // Puts `lines` into slot 1 and makes it the current one.
 inline void LoadStepScriptSlot(Shell& shell, const std::vector<std::string>& lines) {
   ScriptSlot& slot = shell.scripts[1];
-  for (size_t i = 0; i < lines.size(); ++i) slot.lines[i] = lines[i];
+  for (size_t i = 0; i < lines.size(); ++i) slot.lines.Set(i, lines[i]);
   slot.lineCount = static_cast<int16_t>(lines.size());
   slot.programCounter = 0;
   shell.CurrentSlot = 1;

@@ -74,13 +74,15 @@ void CheckTables(const velm::Shell& shell) {
   }
 }
 
-// Makes the prepared form of the line about to run stale, so the reader must read it again.
+// Makes the slot's line table anew from its texts, so every line is prepared afresh and no
+// remembered jump is used.
 void Unprepare(velm::Shell& shell) {
   const int s = shell.CurrentSlot;
   if (s < 1 || s >= velm::kScriptSlots) return;
   velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
-  if (slot.programCounter < 0 || slot.programCounter >= velm::kScriptLines) return;
-  slot.prepared[static_cast<size_t>(slot.programCounter)].Prepare("\x01stale");
+  velm::ScriptLines<velm::kScriptLines> rebuilt;
+  for (size_t i = 0; i < rebuilt.size(); ++i) rebuilt.Set(i, slot.lines[i]);
+  slot.lines = rebuilt;
 }
 
 // Runs the lines in a new shell; `fresh` prepares every line afresh before it runs.
@@ -90,10 +92,7 @@ std::string Run(const std::vector<std::string>& lines, bool fresh) {
   velm::Shell shell(pc);
   for (int s = 1; s <= 2; ++s) {
     velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
-    for (size_t i = 0; i < lines.size(); ++i) {
-      slot.lines[i] = lines[i];
-      slot.prepared[i].Prepare(lines[i]);  // as the launcher does
-    }
+    for (size_t i = 0; i < lines.size(); ++i) slot.lines.Set(i, lines[i]);  // as the launcher does
     slot.lineCount = static_cast<int16_t>(std::min<size_t>(lines.size(), 60));
   }
   shell.ScriptCount = 2;

@@ -61,11 +61,8 @@ Condition ConditionOf(const Statement& st) {
   return Condition::NoEffect;
 }
 
-// The BlockWord of line i: the prepared one while it was prepared from the line's text.
 BlockWord BlockWordOfLine(const ScriptSlot& slot, int i) {
-  const std::string& line = slot.lines[static_cast<size_t>(i)];
-  const PreparedLine& prepared = slot.prepared[static_cast<size_t>(i)];
-  return prepared.IsOf(line) ? prepared.Block() : BlockWordOf(TokenView(line, 1));
+  return slot.lines.Prepared(static_cast<size_t>(i)).Block();
 }
 
 // MatchingEndIf and FindLabelLine, inline for the statements, which run them on every jump.
@@ -108,16 +105,31 @@ int FindLabelLine(const ScriptSlot& slot, int from, std::string_view label) {
   return LabelLineOf(slot, from, label);
 }
 
+// Where the statement's line jumps to: `find()`, remembered by the line table when the statement
+// runs the slot's own line at its program counter (as StepScript does).
+template <typename Find>
+int JumpOf(const Statement& st, JumpKind kind, Find find) {
+  const ScriptSlot& slot = st.slot;
+  const int from = slot.programCounter;
+  if (from < 0 || from >= kScriptLines) return find();
+  const auto index = static_cast<size_t>(from);
+  if (&slot.lines.Prepared(index) != &st.Prepared()) return find();
+  return slot.lines.Jump(index, slot.lineCount, kind, find);
+}
+
 void IfStatement(Statement& st) {
   const Condition condition = ConditionOf(st);
   if (condition != Condition::Fails) return;
   // Without a matching "end_if" the program counter stays and the lines after the "if" run.
-  const int endIf = EndIfOf(st.slot, st.slot.programCounter);
+  const int endIf =
+      JumpOf(st, JumpKind::EndIf, [&] { return EndIfOf(st.slot, st.slot.programCounter); });
   if (endIf != 0) st.slot.programCounter = static_cast<int16_t>(endIf);
 }
 
 void GotoStatement(Statement& st) {
-  const int target = LabelLineOf(st.slot, st.slot.programCounter, st.Token(2));
+  const int target = JumpOf(st, JumpKind::Label, [&] {
+    return LabelLineOf(st.slot, st.slot.programCounter, st.Token(2));
+  });
   if (target == 0) {
     ReportScriptError(st.shell, "LABEL NOT FOUND");
     return;

@@ -78,8 +78,7 @@ void LoadScript(Shell& shell, std::string_view path) {
   int read = 0;
   do {
     const size_t index = static_cast<size_t>(StoredLineIndex(read));
-    slot.lines[index] = pc.dos.LineInput(kFile);
-    slot.prepared[index].Prepare(slot.lines[index]);
+    slot.lines.Set(index, pc.dos.LineInput(kFile));
     read = std::min(read + 1, kScriptLines);  // past 60 the count only says "more"
   } while (!pc.dos.Eof(kFile));
   slot.lineCount = static_cast<int16_t>(StoredLineIndex(read));

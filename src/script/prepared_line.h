@@ -42,8 +42,6 @@ class PreparedLine {
 
   // Prepares `text` in place of what was here.
   void Prepare(std::string_view text);
-  // Whether this was prepared from exactly `text`.
-  bool IsOf(std::string_view text) const { return SameText(text_, text); }
 
   const std::string& Text() const { return text_; }
   // The statement of the keyword (token 1); nullptr for a word that is no keyword.

@@ -64,7 +64,7 @@ class ScriptChecker {
     const int read = static_cast<int>(fileLines.size());
     for (int i = 0; i < read; ++i) {
       const auto index = static_cast<size_t>(StoredLineIndex(i));
-      slot_.lines[index] = fileLines[static_cast<size_t>(i)];
+      slot_.lines.Set(index, fileLines[static_cast<size_t>(i)]);
       fileLine_[index] = i + 1;
     }
     slot_.lineCount = static_cast<int16_t>(StoredLineIndex(read));

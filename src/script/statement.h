@@ -39,6 +39,7 @@ struct Statement {
   StatementHandler Handler() const { return line_.Handler(); }
   LetForm Let() const { return line_.Let(); }
   IfForm If() const { return line_.If(); }
+  const PreparedLine& Prepared() const { return line_; }
 
  private:
   const PreparedLine& line_;

@@ -15,17 +15,6 @@ namespace velm {
 // The n-th blank- or comma-separated token; past the last, the last; "" for none or n < 1.
 std::string NthToken(std::string_view text, int n);
 
-// Line `index` (0 to 60) of the slot as the statement reader runs it: the launcher's preparation,
-// made again when the line's text is no longer the one it was made from.
-inline const PreparedLine& PreparedLineOf(ScriptSlot& slot, int index) {
-  const std::string& line = slot.lines[static_cast<size_t>(index)];
-  PreparedLine& prepared = slot.prepared[static_cast<size_t>(index)];
-  if (!prepared.IsOf(line)) [[unlikely]] {
-    prepared.Prepare(line);  // written into the slot since its load
-  }
-  return prepared;
-}
-
 namespace statement_detail {
 
 // StepScript's work; with kOnlyNeverPolls it does nothing and gives false for a statement whose
@@ -40,9 +29,9 @@ template <bool kOnlyNeverPolls>
   const int counter = slot.programCounter;
   // Past the line table the script halts, as on an empty line.
   if (counter < 0 || counter >= kScriptLines) return true;
-  const std::string& line = slot.lines[static_cast<size_t>(counter)];
+  const PreparedLine& prepared = slot.lines.Prepared(static_cast<size_t>(counter));
+  const std::string& line = prepared.Text();
   if (line.empty()) return true;  // halts here: programCounter does not move
-  const PreparedLine& prepared = PreparedLineOf(slot, counter);
   if (kOnlyNeverPolls && prepared.HandlerPolls() != Polls::Never) return false;
   if (shell.trace != nullptr) [[unlikely]]
     TraceStatement(shell, s, counter, line);

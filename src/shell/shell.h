@@ -8,7 +8,7 @@
 
 #include "desktop/icon_layout.h"
 #include "platform/pc.h"
-#include "script/prepared_line.h"
+#include "script/script_lines.h"
 
 namespace velm {
 
@@ -40,10 +40,8 @@ struct WindowSlot {
 };
 
 struct ScriptSlot {
-  std::array<std::string, kScriptLines> lines{};
-  // Each line as the launcher prepared it for the statement reader; the text stays in `lines`.
-  std::array<PreparedLine, kScriptLines> prepared{};
-  int16_t lineCount = 0;  // 0 = slot free
+  ScriptLines<kScriptLines> lines{};  // written through Set, which prepares each line
+  int16_t lineCount = 0;              // 0 = slot free
   int16_t programCounter = 0;
   std::array<std::string, kVariables> intNames{};
   std::array<int16_t, kVariables> intValues{};

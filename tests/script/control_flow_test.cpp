@@ -98,8 +98,8 @@ TEST_F(ScriptFixture, EndIfIsTheFirstToken) {
 
 TEST_F(ScriptFixture, EndIfSearchIncludesLineCount) {
   Fill(1, {"dim r%", "if r% = 1", "let r% inc 1"});
-  Slot(1).lines[3] = "end_if";
-  Slot(1).lines[4] = "let r% inc 10";
+  Slot(1).lines.Set(3, "end_if");
+  Slot(1).lines.Set(4, "let r% inc 10");
   Steps(4);
   EXPECT_EQ(IntVar(1, "r%"), 10);
   EXPECT_EQ(Slot(1).programCounter, 5);
@@ -107,7 +107,7 @@ TEST_F(ScriptFixture, EndIfSearchIncludesLineCount) {
 
 TEST_F(ScriptFixture, EndIfSearchStopsAtLineCount) {
   Fill(1, {"dim r%", "if r% = 1", "let r% inc 1"});
-  Slot(1).lines[4] = "end_if";
+  Slot(1).lines.Set(4, "end_if");
   Steps(3);
   EXPECT_EQ(IntVar(1, "r%"), 1);
 }
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScriptFixture, GotoFromTheLastIndex) {
   Fill(1, {"rem", "L"});
-  Slot(1).lines[60] = "goto L";
+  Slot(1).lines.Set(60, "goto L");
   Slot(1).lineCount = 60;
   Slot(1).programCounter = 60;
   Steps(1);

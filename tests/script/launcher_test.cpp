@@ -134,7 +134,7 @@ TEST_F(Launcher, SeventyFiveLinesKeepTheLastAtIndexSixty) {
 }
 
 TEST_F(Launcher, SixtyLinesLeaveIndexSixtyAlone) {
-  Slot(1).lines[60] = "old line";
+  Slot(1).lines.Set(60, "old line");
   LaunchFile(shell_, WriteScript("L.BAS", NumberedScript(60)));
   EXPECT_EQ(Slot(1).lineCount, 60);
   EXPECT_EQ(Slot(1).lines[59], "rem line 60");

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,7 +28,7 @@ namespace {
 // Every reading a statement takes from a prepared line equals the plain reading of the text.
 void ExpectSameReadings(const std::string& line) {
   const PreparedLine prepared(line);
-  EXPECT_TRUE(prepared.IsOf(line));
+  EXPECT_EQ(prepared.Text(), line);
   EXPECT_EQ(prepared.Handler(), FindStatementHandler(TokenView(line, 1))) << line;
   for (int n = -1; n <= LineTokens::kKept + 4; ++n) {
     const std::string_view token = TokenView(line, n);
@@ -107,23 +108,29 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 class PreparedRuns : public ScriptFixture {
  protected:
   // Runs `lines` from a file in two fresh shells: one as the launcher prepared it, one where
-  // every statement's line is prepared afresh just before it runs. Both must end in the same
-  // tables and on the same text screen.
-  void ExpectSameRun(const std::vector<std::string>& lines, int steps) {
+  // the line table is made anew just before every statement, so each line is prepared afresh
+  // and every jump is searched anew. Both must end in the same tables and on the same text screen.
+  // `edit`, when given, changes both shells' slot 1 in the same way before step `editStep`.
+  void ExpectSameRun(const std::vector<std::string>& lines, int steps,
+                     const std::function<void(Shell&)>& edit = {}, int editStep = 0) {
     const std::string path = WriteScript("RUN.BAS", lines);
     SecondShell loaded(folder_);
     SecondShell fresh(folder_);
     LaunchFile(loaded.shell, path);
     LaunchFile(fresh.shell, path);
     for (int i = 0; i < steps; ++i) {
+      if (edit && i == editStep) {
+        edit(loaded.shell);
+        edit(fresh.shell);
+      }
       StepScript(loaded.shell);
       const int s = fresh.shell.CurrentSlot;
       if (s >= 1 && s < kScriptSlots) {
         ScriptSlot& slot = fresh.shell.scripts[static_cast<size_t>(s)];
-        if (slot.programCounter >= 0 && slot.programCounter < kScriptLines) {
-          // Stale on purpose: the reader must notice and read the text again.
-          slot.prepared[static_cast<size_t>(slot.programCounter)].Prepare("stale");
-        }
+        // A new table of the same texts: every line prepared anew, no jump remembered.
+        ScriptLines<kScriptLines> rebuilt;
+        for (size_t k = 0; k < rebuilt.size(); ++k) rebuilt.Set(k, slot.lines[k]);
+        slot.lines = rebuilt;
       }
       StepScript(fresh.shell);
     }
@@ -157,6 +164,51 @@ TEST_F(PreparedRuns, ScriptsEndAsWhenEveryLineIsReadAfresh) {
   }
 }
 
+struct MidRunEdit {
+  std::string name;
+  std::function<void(Shell&)> edit;
+};
+
+class EditedWhileRunning : public PreparedRuns, public ::testing::WithParamInterface<MidRunEdit> {};
+
+// The failing "if" and the "goto" have each jumped several times when the edit comes; from then
+// on they must jump as a fresh search of the edited table says.
+TEST_P(EditedWhileRunning, JumpsFollowTheEditedLines) {
+  // Each way through the loop adds its own amount to b%, so a jump to a stale target shows.
+  const std::vector<std::string> script{
+      "rem Velm_file", "dim a%",       "dim b%",         "top",    "let a% inc 1", "if a% > 100",
+      "let b% inc 1",  "rem marker",   "let b% inc 100", "end_if", "let b% inc 3", "goto top",
+      "bottom",        "let b% inc 7", "goto top"};
+  ExpectSameRun(script, 300, GetParam().edit, 60);
+}
+
+ScriptSlot& SlotOne(Shell& shell) {
+  return shell.scripts[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditedWhileRunning,
+    ::testing::Values(
+        MidRunEdit{"EndIfMovesUp", [](Shell& s) { SlotOne(s).lines.Set(7, "end_if"); }},
+        MidRunEdit{"EndIfGoes", [](Shell& s) { SlotOne(s).lines.Set(9, "rem no end"); }},
+        MidRunEdit{"NestedIfInside", [](Shell& s) { SlotOne(s).lines.Set(7, "if b% > 0"); }},
+        MidRunEdit{"GotoTargetRenamed", [](Shell& s) { SlotOne(s).lines.Set(3, "t0p"); }},
+        MidRunEdit{"LabelMovesBelow",
+                   [](Shell& s) {
+                     SlotOne(s).lines.Set(3, "rem");
+                     SlotOne(s).lines.Set(12, "top");
+                   }},
+        MidRunEdit{"GotoElsewhere", [](Shell& s) { SlotOne(s).lines.Set(11, "goto bottom"); }},
+        // Only the count changes: the end_if is no longer within the loaded lines.
+        MidRunEdit{"FewerLinesLoaded", [](Shell& s) { SlotOne(s).lineCount = 8; }},
+        MidRunEdit{"MoreLinesLoaded",
+                   [](Shell& s) {
+                     SlotOne(s).lines.Set(16, "end_if");
+                     SlotOne(s).lines.Set(9, "rem");
+                     SlotOne(s).lineCount = 16;
+                   }}),
+    [](const ::testing::TestParamInfo<MidRunEdit>& caseInfo) { return caseInfo.param.name; });
+
 struct Rewrite {
   std::string name;
   std::string loaded;    // line 2 as the file has it
@@ -169,7 +221,7 @@ class RewrittenLine : public ScriptFixture, public ::testing::WithParamInterface
 TEST_P(RewrittenLine, RunsAsItsNewText) {
   const Rewrite& c = GetParam();
   LaunchFile(shell_, WriteScript("A.BAS", {"rem Velm_file", "dim a%", c.loaded}));
-  Slot(1).lines[2] = c.written;
+  Slot(1).lines.Set(2, c.written);
   Steps(3);
   EXPECT_EQ(IntVar(1, "a%"), c.expected);
 }
@@ -206,7 +258,7 @@ TEST_P(RewrittenBlock, RunsAsItsNewText) {
   LaunchFile(shell_, WriteScript("B.BAS", {"rem Velm_file", "dim a%", "if a% > 0", "let a% inc 1",
                                            "rem xy", "let a% inc 10", "end_if"}));
   Steps(1);  // the reader has now run a prepared line of this load
-  Slot(1).lines[static_cast<size_t>(c.line)] = c.written;
+  Slot(1).lines.Set(static_cast<size_t>(c.line), c.written);
   Steps(7);
   EXPECT_EQ(IntVar(1, "a%"), c.expected);
 }

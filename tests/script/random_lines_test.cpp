@@ -49,7 +49,7 @@ class RandomLines : public ScriptFixture {
     for (int i = 0; i < kScriptLines; ++i) lines.push_back(RandomLine());
     lines[0] = "rem Velm_file";
     Fill(s, lines);
-    Slot(s).lines[60] = RandomLine();
+    Slot(s).lines.Set(60, RandomLine());
     Slot(s).lineCount = static_cast<int16_t>(1 + generator_() % 60);
   }
 

@@ -50,7 +50,7 @@ class ScriptFixture : public ::testing::Test {
   // Puts lines into slot s as a loaded script would be, and makes it current.
   void Fill(int s, const std::vector<std::string>& lines) {
     ScriptSlot& slot = shell_.scripts[static_cast<size_t>(s)];
-    for (size_t i = 0; i < lines.size() && i < slot.lines.size(); ++i) slot.lines[i] = lines[i];
+    for (size_t i = 0; i < lines.size() && i < slot.lines.size(); ++i) slot.lines.Set(i, lines[i]);
     slot.lineCount = static_cast<int16_t>(std::min<size_t>(lines.size(), 60));
     slot.programCounter = 0;
     shell_.CurrentSlot = static_cast<int16_t>(s);

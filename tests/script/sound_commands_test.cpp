@@ -215,7 +215,7 @@ TEST_F(SoundTest, DoubleBlanksAndDotsChangeNothingAudible) {
   shell.windows[0].width = 639;
   shell.windows[0].height = 479;
   ScriptSlot& slot = shell.scripts[1];
-  slot.lines[0] = "play.nokia 4.c2  8d.2";
+  slot.lines.Set(0, "play.nokia 4.c2  8d.2");
   slot.lineCount = 1;
   shell.CurrentSlot = 1;
   StepScript(shell);

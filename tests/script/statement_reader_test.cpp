@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScriptFixture, CounterPastTheTableHalts) {
   Fill(1, {"rem"});
-  for (int i = 0; i < kScriptLines; ++i) Slot(1).lines[static_cast<size_t>(i)] = "rem";
+  for (int i = 0; i < kScriptLines; ++i) Slot(1).lines.Set(static_cast<size_t>(i), "rem");
   Slot(1).lineCount = 60;
   Steps(61);
   EXPECT_EQ(Slot(1).programCounter, 61);  // ran line 60, then stands past the table

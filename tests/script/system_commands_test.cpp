@@ -219,7 +219,7 @@ TEST(SleepAtMidnight, EndsAfterMidnight) {
   Pc pc(options);
   Shell shell(pc);
   ScriptSlot& slot = shell.scripts[1];
-  slot.lines[0] = "sleep 1";
+  slot.lines.Set(0, "sleep 1");
   slot.lineCount = 1;
   shell.CurrentSlot = 1;
   StepScript(shell);

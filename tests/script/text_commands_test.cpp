@@ -423,7 +423,7 @@ TEST(InputAtMidnight, ThePauseAndTheBlinkSurviveMidnight) {
   shell.WindowCount = 1;
   shell.ActiveWindow = 1;
   ScriptSlot& slot = shell.scripts[1];
-  slot.lines[0] = "input s$";
+  slot.lines.Set(0, "input s$");
   slot.lineCount = 1;
   shell.CurrentSlot = 1;
   // A pause that misses midnight fails the test when the host's limit, ten virtual seconds in,

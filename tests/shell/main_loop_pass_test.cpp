@@ -27,8 +27,8 @@ class MainLoopPassTest : public ::testing::Test {
 
   void LoadSlot(int slot, const std::string& marker) {
     ScriptSlot& s = shell.scripts[slot];
-    s.lines[0] = marker;
-    s.lines[1] = "";
+    s.lines.Set(0, marker);
+    s.lines.Set(1, "");
     s.lineCount = 2;
     s.programCounter = 1;
     s.intCount = 1;

@@ -138,8 +138,8 @@ class PointerFixture : public ::testing::Test {
     pc_.SaveImageFile(ImagePath("front", n), image, pc_.vga.ImageBytes(321, 201));
     if (n > shell_.WindowCount) shell_.WindowCount = static_cast<int16_t>(n);
     ScriptSlot& script = shell_.scripts[static_cast<size_t>(slot)];
-    script.lines[0] = "rem Velm_file";
-    script.lines[1] = "rem " + std::to_string(n);
+    script.lines.Set(0, "rem Velm_file");
+    script.lines.Set(1, "rem " + std::to_string(n));
     script.lineCount = 3;
     script.programCounter = 1;
     ++shell_.ScriptCount;
