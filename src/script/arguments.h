@@ -15,24 +15,6 @@ namespace velm {
 enum class VariableKind { Integer, String, Neither };
 
 // Every statement reads its arguments through these: kept inline.
-namespace arguments_detail {
-
-// Counts that a table cannot hold are read as far as the table goes.
-inline int Declared(int16_t count) {
-  return count < 0 ? 0 : (count < kVariables - 1 ? count : kVariables - 1);
-}
-
-template <typename Names>
-[[gnu::always_inline]] inline int FindName(const Names& names, int16_t count,
-                                           std::string_view name) {
-  const int last = Declared(count);
-  for (int i = 1; i <= last; ++i) {
-    if (SameText(names[static_cast<size_t>(i)], name)) return i;
-  }
-  return 0;
-}
-
-}  // namespace arguments_detail
 
 // The number at the start of token k (0 when it does not begin with one), unrounded.
 inline double TokenNumber(const Statement& statement, int k) {
@@ -45,17 +27,20 @@ inline int16_t RoundedNumber(double value) {
 
 // Index 1 to intCount of the first declared integer variable named `name`; 0 when none.
 inline int IntegerVariableIndex(const ScriptSlot& slot, std::string_view name) {
-  return arguments_detail::FindName(slot.intNames, slot.intCount, name);
+  return slot.intNames.Find(slot.intCount, name);
 }
 // The same among the string variables (1 to strCount).
 inline int StringVariableIndex(const ScriptSlot& slot, std::string_view name) {
-  return arguments_detail::FindName(slot.strNames, slot.strCount, name);
+  return slot.strNames.Find(slot.strCount, name);
 }
+// The same for the name in token k, whose key the line keeps.
 inline int IntegerVariableReference(const Statement& statement, int k) {
-  return IntegerVariableIndex(statement.slot, statement.Token(k));
+  const ScriptSlot& slot = statement.slot;
+  return slot.intNames.Find(slot.intCount, statement.NameKey(k), statement.Token(k));
 }
 inline int StringVariableReference(const Statement& statement, int k) {
-  return StringVariableIndex(statement.slot, statement.Token(k));
+  const ScriptSlot& slot = statement.slot;
+  return slot.strNames.Find(slot.strCount, statement.NameKey(k), statement.Token(k));
 }
 
 // Token k's rounded number, or the value of the first declared integer variable it names.

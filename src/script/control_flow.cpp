@@ -153,7 +153,7 @@ void EndStatement(Statement& st) {
   slot.inputActive = 0;
   // The string names and values stay; with strCount 0 no lookup reaches them.
   slot.intValues.fill(0);
-  for (std::string& name : slot.intNames) name.clear();
+  slot.intNames.Clear();
   shell.CurrentSlot = static_cast<int16_t>(st.slotNumber - 1);
   st.advance = false;
 }

@@ -1,7 +1,5 @@
 #include "script/prepared_line.h"
 
-#include <algorithm>
-
 #include "script/keyword_table.h"
 #include "script/number_text.h"
 
@@ -15,7 +13,8 @@ PreparedLine::PreparedLine(const PreparedLine& other)
       let_(other.let_),
       if_(other.if_),
       numbers_(other.numbers_),
-      rounded_(other.rounded_) {}
+      rounded_(other.rounded_),
+      keys_(other.keys_) {}
 
 PreparedLine& PreparedLine::operator=(const PreparedLine& other) {
   if (this == &other) return *this;
@@ -28,6 +27,7 @@ PreparedLine& PreparedLine::operator=(const PreparedLine& other) {
   if_ = other.if_;
   numbers_ = other.numbers_;
   rounded_ = other.rounded_;
+  keys_ = other.keys_;
   return *this;
 }
 
@@ -40,11 +40,18 @@ void PreparedLine::Prepare(std::string_view text) {
   block_ = BlockWordOf(tokens_(1));
   let_ = LetFormOf(tokens_);
   if_ = IfFormOf(tokens_);
-  const int kept = std::min(tokens_.Count(), LineTokens::kKept);
-  for (int k = 0; k <= LineTokens::kKept; ++k) {
-    const double number = k >= 1 && k <= kept ? NumberOfText(tokens_(k)) : 0.0;
-    numbers_[static_cast<size_t>(k)] = number;
-    rounded_[static_cast<size_t>(k)] = RoundToInt16(number);
+  // Place 0 is token 0 (""); places past the last token read the last one, as tokens_ does.
+  for (size_t k = 0; k < numbers_.size(); ++k) {
+    if (k > 1 && static_cast<int>(k) > tokens_.Count()) {
+      numbers_[k] = numbers_[k - 1];
+      rounded_[k] = rounded_[k - 1];
+      keys_[k] = keys_[k - 1];
+      continue;
+    }
+    const std::string_view token = tokens_(static_cast<int>(k));
+    numbers_[k] = NumberOfText(token);
+    rounded_[k] = RoundToInt16(numbers_[k]);
+    keys_[k] = NameKeyOf(token);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "script/same_text.h"
 #include "script/statement_form.h"
 #include "script/tokens.h"
+#include "script/variable_names.h"
 
 namespace velm {
 
@@ -65,14 +66,21 @@ class PreparedLine {
     const int index = NumberIndex(n);
     return index >= 0 ? rounded_[static_cast<size_t>(index)] : FreshRounded(n);
   }
+  // NameKeyOf(Token(n)), for looking the token up as a variable name.
+  uint64_t NameKey(int n) const {
+    const int index = NumberIndex(n);
+    return index >= 0 ? keys_[static_cast<size_t>(index)] : NameKeyOf(Token(n));
+  }
 
  private:
-  // Where the number of Token(n) is kept: 1 to kKept for the kept tokens, 0 for "" (no token);
-  // -1 for a token past the kept ones, whose number is read afresh.
+  // Where the number and name key of Token(n) are kept: 1 to kKept for the kept tokens, 0 for ""
+  // (no token); -1 for a token past the kept ones, whose number is read afresh.
   int NumberIndex(int n) const {
-    // Past the last token NthToken gives the last one; before the first it gives "".
-    const int k = n < 1 ? 0 : (n < tokens_.Count() ? n : tokens_.Count());
-    return k <= LineTokens::kKept ? k : -1;
+    // Before the first token NthToken gives ""; past the last it gives the last one, whose
+    // readings the kept places after it repeat.
+    if (n < 1) return 0;
+    if (n <= LineTokens::kKept) return n;
+    return tokens_.Count() <= LineTokens::kKept ? tokens_.Count() : -1;
   }
   double FreshNumber(int n) const;
   int16_t FreshRounded(int n) const;
@@ -85,6 +93,7 @@ class PreparedLine {
   IfForm if_ = IfForm::NoEffect;
   std::array<double, LineTokens::kKept + 1> numbers_{};
   std::array<int16_t, LineTokens::kKept + 1> rounded_{};
+  std::array<uint64_t, LineTokens::kKept + 1> keys_{};
 };
 
 }  // namespace velm

@@ -36,6 +36,8 @@ struct Statement {
   // The number at the start of Token(n), unrounded, and rounded.
   double Number(int n) const { return line_.Number(n); }
   int16_t Rounded(int n) const { return line_.Rounded(n); }
+  // NameKeyOf(Token(n)).
+  uint64_t NameKey(int n) const { return line_.NameKey(n); }
   StatementHandler Handler() const { return line_.Handler(); }
   LetForm Let() const { return line_.Let(); }
   IfForm If() const { return line_.If(); }

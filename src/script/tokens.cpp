@@ -41,6 +41,8 @@ LineTokens::LineTokens(std::string_view text) : text_(text) {
     last_ = token;
     ++count_;
   }
+  // Past the last token the last one is read: the kept places after it hold it too.
+  for (int k = count_; k < kKept; ++k) kept_[static_cast<size_t>(k)] = last_;
 }
 
 }  // namespace velm

@@ -21,8 +21,8 @@ class LineTokens {
 
   std::string_view operator()(int n) const {
     if (n < 1) return {};
-    if (n > count_) return last_;
     if (n <= kKept) return kept_[static_cast<size_t>(n - 1)];
+    if (n > count_) return last_;
     return TokenView(text_, n);
   }
   int Count() const { return count_; }

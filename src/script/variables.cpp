@@ -19,7 +19,7 @@ void Declare(Names& names, Values& values, int16_t& count, std::string_view name
   const int declared = std::clamp<int>(count, 0, kMostDeclared);
   if (declared >= kMostDeclared) return;
   const auto index = static_cast<size_t>(declared + 1);
-  names[index] = std::string(name);
+  names.Set(index, name);
   values[index] = initial;
   count = static_cast<int16_t>(declared + 1);
 }

@@ -25,8 +25,9 @@ bool IsValidSlot(int slot) {
 void ScreenSaverTest(Shell& shell) {
   if (shell.saverSwitch != 1) return;
   Pc& pc = shell.pc;
-  if (SecondsSince(shell.idleStart, pc.TimerSeconds()) > static_cast<float>(shell.idleTime) &&
-      shell.FullScreenView == 0 && shell.ActiveWindow == 0) {
+  const float now = pc.TimerSeconds();  // read on every pass, as the clock poll it is
+  if (shell.ActiveWindow == 0 && shell.FullScreenView == 0 &&
+      SecondsSince(shell.idleStart, now) > static_cast<float>(shell.idleTime)) {
     LaunchFile(shell, CurrentDirPath(shell) + "\\system\\saver.BAS");
     shell.idleStart = pc.TimerSeconds();
   }
@@ -91,10 +92,10 @@ void EscapeClose(Shell& shell) {
     script.lineCount = 0;
     script.programCounter = 0;
     script.intCount = 0;
+    script.intNames.Clear();
+    script.strNames.Clear();
     for (int i = 0; i < kVariables; ++i) {
       script.intValues[i] = 0;
-      script.intNames[i].clear();
-      script.strNames[i].clear();
       script.strValues[i].clear();
     }
     --shell.CurrentSlot;

@@ -9,6 +9,7 @@
 #include "desktop/icon_layout.h"
 #include "platform/pc.h"
 #include "script/script_lines.h"
+#include "script/variable_names.h"
 
 namespace velm {
 
@@ -43,10 +44,10 @@ struct ScriptSlot {
   ScriptLines<kScriptLines> lines{};  // written through Set, which prepares each line
   int16_t lineCount = 0;              // 0 = slot free
   int16_t programCounter = 0;
-  std::array<std::string, kVariables> intNames{};
+  VariableNames<kVariables> intNames{};  // written through Set and Clear
   std::array<int16_t, kVariables> intValues{};
   int16_t intCount = 0;
-  std::array<std::string, kVariables> strNames{};
+  VariableNames<kVariables> strNames{};
   std::array<std::string, kVariables> strValues{};
   int16_t strCount = 0;
   float sleepStart = 0.0f;

@@ -163,7 +163,7 @@ TEST_F(Launcher, ShortScriptKeepsTheLinesOfALongerOneBehindIt) {
 
 TEST_F(Launcher, VariablesAndWaitingStateSurviveALoad) {
   ScriptSlot& slot = Slot(1);
-  slot.intNames[1] = "old%";
+  slot.intNames.Set(1, "old%");
   slot.intValues[1] = 77;
   slot.intCount = 1;
   slot.strCount = 4;

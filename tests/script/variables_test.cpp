@@ -201,9 +201,9 @@ TEST_F(ScriptFixture, SixteenthDeclarationOfAKindIsIgnored) {
 TEST_F(ScriptFixture, FirstMatchingNameWins) {
   // Old declarations left by a window closed with the right button can hold a name twice.
   ScriptSlot& slot = Slot(1);
-  slot.intNames[1] = "a%";
+  slot.intNames.Set(1, "a%");
   slot.intValues[1] = 1;
-  slot.intNames[2] = "a%";
+  slot.intNames.Set(2, "a%");
   slot.intValues[2] = 2;
   slot.intCount = 2;
   Fill(1, {"dim b%", "let b% = a%", "let a% inc 10"});

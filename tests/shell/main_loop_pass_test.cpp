@@ -32,11 +32,11 @@ class MainLoopPassTest : public ::testing::Test {
     s.lineCount = 2;
     s.programCounter = 1;
     s.intCount = 1;
-    s.intNames[1] = "a%";
+    s.intNames.Set(1, "a%");
     s.intValues[1] = 7;
     s.intValues[0] = 3;
     s.strCount = 2;
-    s.strNames[1] = "s$";
+    s.strNames.Set(1, "s$");
     s.strValues[1] = "text";
     s.sleepStart = 5.0f;
     s.inputActive = 1;

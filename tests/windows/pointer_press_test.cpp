@@ -252,7 +252,7 @@ TEST_F(PointerFixture, RightPressOnTheActiveTitleBarFreesTheSlotButKeepsItsVaria
   AddWindow(1, 300, 200, 2);
   ScriptSlot& script = shell_.scripts[2];
   script.intCount = 1;
-  script.intNames[1] = "n%";
+  script.intNames.Set(1, "n%");
   script.intValues[1] = 5;
   shell_.ActiveWindow = 1;
   shell_.CurrentSlot = 2;
