@@ -10,7 +10,8 @@
 
 namespace velm {
 
-// What "let" does with the line's words (tokens 2 to 6).
+// What "let" does with the line's words (tokens 2 to 6). NoEffect, then the integer forms, then
+// the string forms: "let" tells them apart by that order.
 enum class LetForm : uint8_t {
   NoEffect,           // token 2 is no variable name
   IntegerRandom,      // a% = rnd n

@@ -17,12 +17,17 @@ inline constexpr size_t kShortNameBytes = 7;
 inline constexpr uint64_t kLongNameMark = uint64_t{0xFF} << 56;
 
 // The key of a name: equal for equal names; for names of up to 7 bytes also only for them.
+// Short names' keys have the top bit clear, long names' set.
 inline uint64_t NameKeyOf(std::string_view name) {
   uint64_t bytes = 0;
   const size_t size = name.size();
   if (size != 0) std::memcpy(&bytes, name.data(), size < kShortNameBytes ? size : kShortNameBytes);
   if (size > kShortNameBytes) return kLongNameMark | (bytes & ~kLongNameMark);
   return (uint64_t{size} << 56) | bytes;
+}
+
+inline bool IsShortNameKey(uint64_t key) {
+  return (key >> 63) == 0;
 }
 
 template <int kCount>
@@ -45,12 +50,15 @@ class VariableNames {
   // Index 1 to `count` (read as far as the table goes) of the first entry named `name`, whose key
   // is `key`; 0 when none.
   [[gnu::always_inline]] int Find(int16_t count, uint64_t key, std::string_view name) const {
-    const int last = count < 0 ? 0 : (count < kCount - 1 ? count : kCount - 1);
-    for (int i = 1; i <= last; ++i) {
-      if (keys_[static_cast<size_t>(i)] == key) {
-        if ((key & kLongNameMark) != kLongNameMark) return i;
-        if (names_[static_cast<size_t>(i)] == name) return i;
+    const int last = count < kCount - 1 ? count : kCount - 1;  // a negative count finds nothing
+    if (IsShortNameKey(key)) {
+      for (int i = 1; i <= last; ++i) {
+        if (keys_[static_cast<size_t>(i)] == key) return i;
       }
+      return 0;
+    }
+    for (int i = 1; i <= last; ++i) {
+      if (keys_[static_cast<size_t>(i)] == key && names_[static_cast<size_t>(i)] == name) return i;
     }
     return 0;
   }

@@ -122,25 +122,12 @@ void DimStatement(Statement& st) {
 }
 
 void LetStatement(Statement& st) {
-  switch (st.Let()) {
-    case LetForm::NoEffect:
-      break;
-    case LetForm::IntegerRandom:
-    case LetForm::IntegerLength:
-    case LetForm::IntegerValue:
-    case LetForm::IntegerSum:
-    case LetForm::IntegerDifference:
-    case LetForm::IntegerIncrement:
-    case LetForm::IntegerDecrement:
-    case LetForm::IntegerOther:
-      LetInteger(st);
-      break;
-    case LetForm::StringCharacter:
-    case LetForm::StringCopy:
-    case LetForm::StringQuoted:
-    case LetForm::StringOther:
-      LetString(st);
-      break;
+  // The forms run NoEffect, the integer forms, then the string forms.
+  const LetForm form = st.Let();
+  if (form >= LetForm::StringCharacter) {
+    LetString(st);
+  } else if (form != LetForm::NoEffect) {
+    LetInteger(st);
   }
 }
 
