@@ -25,9 +25,10 @@ bool IsValidSlot(int slot) {
 void ScreenSaverTest(Shell& shell) {
   if (shell.saverSwitch != 1) return;
   Pc& pc = shell.pc;
-  const float now = pc.TimerSeconds();  // read on every pass, as the clock poll it is
+  // TIMER is called on every pass, which polls; its value matters only with no window open.
+  pc.Poll();
   if (shell.ActiveWindow == 0 && shell.FullScreenView == 0 &&
-      SecondsSince(shell.idleStart, now) > static_cast<float>(shell.idleTime)) {
+      SecondsSince(shell.idleStart, pc.clock.TimerSeconds()) > static_cast<float>(shell.idleTime)) {
     LaunchFile(shell, CurrentDirPath(shell) + "\\system\\saver.BAS");
     shell.idleStart = pc.TimerSeconds();
   }
