@@ -1,8 +1,8 @@
 #pragma once
-// A script line prepared once, when it is loaded: its tokens cut, the number of each token read
-// and the statement its keyword names looked up. Lines never change after loading, so every pass
-// reads this instead of the text. It keeps a copy of the text it was made from: a line that no
-// longer equals it (written into the slot some other way) is prepared again before it runs.
+// A script line prepared once, when it is loaded: its tokens cut, the number and name key of
+// each token read and the statement its keyword names looked up. Lines never change after
+// loading, so every pass reads this instead of the text. It holds the text it was made from; a
+// slot's lines are kept as these (see ScriptLines).
 
 #include <array>
 #include <cstdint>
