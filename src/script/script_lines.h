@@ -61,19 +61,21 @@ class ScriptLines {
   template <typename Find>
   int Jump(size_t from, int16_t lineCount, JumpKind kind, Find find) const {
     Memo& memo = memos_[from];
-    if (memo.generation != generation_ || memo.lineCount != lineCount || memo.kind != kind) {
-      memo = Memo{generation_, lineCount, static_cast<int16_t>(find()), kind};
-    }
+    const uint64_t key = MemoKey(lineCount, kind);
+    if (memo.key != key) memo = Memo{key, static_cast<int16_t>(find())};
     return memo.target;
   }
 
  private:
   struct Memo {
-    uint32_t generation = 0;  // never a table's: the table's count starts at 1
-    int16_t lineCount = 0;
+    uint64_t key = 0;  // never a table's: the table's change count starts at 1
     int16_t target = 0;
-    JumpKind kind = JumpKind::EndIf;
   };
+  // What a remembered jump depends on, in one word: the change count, the line count, the kind.
+  uint64_t MemoKey(int16_t lineCount, JumpKind kind) const {
+    return (uint64_t{generation_} << 32) | (uint64_t{static_cast<uint16_t>(lineCount)} << 8) |
+           static_cast<uint64_t>(kind);
+  }
   void Changed() {
     if (++generation_ == 0) {  // after 2^32 changes: no memo may look current
       memos_.fill(Memo{});
