@@ -46,7 +46,9 @@ class ScriptLines {
   Iterator begin() const { return Iterator(lines_.data()); }
   Iterator end() const { return Iterator(lines_.data() + kCount); }
 
+  // A line past the table is not written.
   void Set(size_t index, std::string_view text) {
+    if (index >= lines_.size()) return;
     lines_[index].Prepare(text);
     Changed();
   }

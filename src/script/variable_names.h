@@ -38,7 +38,9 @@ class VariableNames {
   auto begin() const { return names_.begin(); }
   auto end() const { return names_.end(); }
 
+  // A name past the table is not written.
   void Set(size_t index, std::string_view name) {
+    if (index >= names_.size()) return;
     names_[index].assign(name);
     keys_[index] = NameKeyOf(name);
   }
