@@ -62,5 +62,15 @@ TEST(VariableNames, FindAgreesWithAPlainSearch) {
   }
 }
 
+TEST(VariableNames, AWritePastTheTableChangesNothing) {
+  VariableNames<kEntries> table;
+  table.Set(1, "a%");
+  table.Set(kEntries, "b%");
+  table.Set(static_cast<size_t>(-1), "c%");
+  EXPECT_EQ(table.Find(kEntries - 1, "a%"), 1);
+  EXPECT_EQ(table.Find(kEntries - 1, "b%"), 0);
+  EXPECT_EQ(table.Find(kEntries - 1, "c%"), 0);
+}
+
 }  // namespace
 }  // namespace velm::testing
