@@ -176,11 +176,14 @@ void DeleteEmptyPicture(Shell& shell, std::string_view path) {
 void DrawPictureFile(Shell& shell, int16_t x, int16_t y, std::string_view path) {
   MouseHidden hidden(shell);
   Dos& dos = shell.pc.dos;
+  // Opening makes a missing picture as an empty file, which goes again; an empty file that was
+  // already there is the user's and stays.
+  const bool existed = dos.Exists(path);
   dos.OpenByteFile(path);
   const int64_t length = dos.Length(kPictureFile);
   if (length == 0) {
     dos.Close(kPictureFile);
-    DeleteEmptyPicture(shell, path);
+    if (!existed) DeleteEmptyPicture(shell, path);
     return;
   }
   PictureBytes file(dos, length);

@@ -187,16 +187,17 @@ TEST_F(PictureReaderTest, IconHeightsAreHalvedBitmapHeightsAreNot) {
   EXPECT_EQ(Drawn(), 8 * 6);
 }
 
-TEST_F(PictureReaderTest, MissingAndEmptyFilesDrawNothingAndAreNotLeftBehind) {
+TEST_F(PictureReaderTest, MissingAndEmptyFilesDrawNothingAndOnlyTheEmptyOneStays) {
   Mode(12);
   Draw(0, 0, "MISSING.BMP");
   EXPECT_TRUE(Untouched());
-  EXPECT_FALSE(Exists("MISSING.BMP"));
+  EXPECT_FALSE(Exists("MISSING.BMP")) << "the file the open made is removed";
   EXPECT_FALSE(pc_.dos.IsOpen(255));
   WriteFile("EMPTY.BMP", "");
   Draw(0, 0, "EMPTY.BMP");
   EXPECT_TRUE(Untouched());
-  EXPECT_FALSE(Exists("EMPTY.BMP"));
+  EXPECT_TRUE(Exists("EMPTY.BMP")) << "a file of the user's is never deleted";
+  EXPECT_FALSE(pc_.dos.IsOpen(255));
 }
 
 TEST_F(PictureReaderTest, DeviceNamesDrawNothingAndLeaveNoFile) {
