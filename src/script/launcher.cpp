@@ -67,11 +67,14 @@ void LoadScript(Shell& shell, std::string_view path) {
     return;
   }
 
-  // Variables, sleepStart and inputActive stay as the freeing of the slot left them.
+  // Variables stay as the freeing of the slot left them. A wait of the script that had the slot
+  // does not: closed during a "sleep" or an "input", it would cut the new script's first one short.
   ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
   shell.CurrentSlot = static_cast<int16_t>(s);
   slot.programCounter = 0;
   slot.lineCount = 0;
+  slot.sleepStart = 0.0f;
+  slot.inputActive = 0;
 
   pc.dos.OpenInput(kFile, path);
   pc.random.Seed(pc.TimerSeconds());

@@ -88,7 +88,9 @@ void EscapeClose(Shell& shell) {
   // counted down: indexing with it would leave the script table.
   const int slot = shell.CurrentSlot;
   if (IsValidSlot(slot)) {
-    --shell.ScriptCount;
+    // A count that is already 0 (the closed window's script had ended) stays 0, or the next
+    // launch would find no slot free.
+    if (shell.ScriptCount > 0) --shell.ScriptCount;
     ScriptSlot& script = shell.scripts[slot];
     script.lineCount = 0;
     script.programCounter = 0;

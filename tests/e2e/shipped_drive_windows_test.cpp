@@ -4,6 +4,7 @@
 // desktop as it was, and the shell then shuts down with "\tmp" empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -148,6 +149,56 @@ TEST(ShippedDriveWindowsDrag, TheWindowFollowsThePointer) {
   EXPECT_EQ(run.shell().WindowCount, 1);
   EXPECT_EQ(run.shell().windows[1].x, 200);
   EXPECT_EQ(run.shell().windows[1].y, 200);
+}
+
+// The clock is closed with Escape in the middle of its "sleep 1"; hello then takes its slot and
+// must keep its window for the whole of its "sleep 3", not for what was left of the clock's.
+TEST(ShippedDriveWindows, AScriptClosedDuringASleepLeavesNoWaitToTheNextInItsSlot) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  const std::string replay =
+      "13 click left 45 75\n"  // clock
+      "20 key Escape\n"
+      "22 click left 45 195\n"  // hello
+      "28 quit\n";
+  ShellRun run(drive.Root(), replay);
+  double helloOpenUntil = 0.0;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    const double now = pc.clock.Elapsed();
+    if (now > 22.0 && shell.WindowCount == 1 && shell.windows[1].title == "Hello") {
+      helloOpenUntil = now;
+    }
+  });
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_GT(helloOpenUntil, 25.0) << "hello's window closed before its three seconds were up";
+  EXPECT_LT(helloOpenUntil, 27.0);
+}
+
+// A script opens two windows and ends: "end" closes one, the other stays with no script. Escape
+// on that one has no script to count down, so the next click on an icon still loads its script.
+TEST(ShippedDriveWindows, EscapeOnAWindowLeftByAnEndedScriptKeepsTheNextLaunchWorking) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("desk/AA.BAS", {"rem Velm_file two windows, then end", "newwin 0 200 10 One",
+                                   "newwin 0 200 10 Two", "end"});
+  const std::string replay =
+      "13 click left 45 15\n"    // AA, the first icon
+      "16 click left 220 100\n"  // the window left behind
+      "17 key Escape\n"
+      "19 click left 45 255\n"  // hello, the fifth icon
+      "20 quit\n";
+  ShellRun run(drive.Root(), replay);
+  int lowestCount = 99;
+  bool helloOpened = false;
+  run.SetProbe([&](Pc&, Shell& shell) {
+    lowestCount = std::min<int>(lowestCount, shell.ScriptCount);
+    for (const WindowSlot& window : shell.windows) {
+      if (window.title == "Hello") helloOpened = true;
+    }
+  });
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(lowestCount, 0) << "the script count went below 0";
+  EXPECT_TRUE(helloOpened) << "the click on hello loaded nothing";
 }
 
 }  // namespace

@@ -161,19 +161,19 @@ TEST_F(Launcher, ShortScriptKeepsTheLinesOfALongerOneBehindIt) {
   EXPECT_EQ(slot.lines[20], "");
 }
 
-TEST_F(Launcher, VariablesAndWaitingStateSurviveALoad) {
+TEST_F(Launcher, VariablesSurviveALoadButTheWaitsOfTheOldScriptDoNot) {
   ScriptSlot& slot = Slot(1);
   slot.intNames.Set(1, "old%");
   slot.intValues[1] = 77;
   slot.intCount = 1;
   slot.strCount = 4;
-  slot.sleepStart = 12.0f;
+  slot.sleepStart = 12.0f;  // the old script was closed during a "sleep" and an "input"
   slot.inputActive = 1;
   LaunchFile(shell_, WriteScript("A.BAS", {"rem Velm_file", "dim n%", "let n% = old%"}));
   EXPECT_EQ(slot.intCount, 1);
   EXPECT_EQ(slot.strCount, 4);
-  EXPECT_EQ(slot.sleepStart, 12.0f);
-  EXPECT_EQ(slot.inputActive, 1);
+  EXPECT_EQ(slot.sleepStart, 0.0f);
+  EXPECT_EQ(slot.inputActive, 0);
   Steps(3);
   EXPECT_EQ(IntVar(1, "n%"), 77);
 }
