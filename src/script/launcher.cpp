@@ -40,7 +40,9 @@ void RunDosProgram(Shell& shell, std::string_view path) {
 void LoadScript(Shell& shell, std::string_view path) {
   Pc& pc = shell.pc;
   pc.dos.OpenInput(kFile, path);
-  const std::string marker = pc.dos.LineInput(kFile);
+  // A file with no line (a script just begun, say) has no marker either: reading its first
+  // line would end velm with "Input past end of file", windows and all.
+  const std::string marker = pc.dos.Eof(kFile) ? std::string() : pc.dos.LineInput(kFile);
   pc.dos.Close(kFile);
   if (!HasScriptMarker(marker)) {
     TraceEvent(shell, [] { return std::string("  not loaded: no Velm_file marker"); });

@@ -75,7 +75,7 @@ class ScriptChecker {
   std::vector<CheckFinding> Run() {
     if (readLines_ == 0) {
       findings_.push_back(
-          {1, "the file has no line: loading it stops velm with \"Input past end of file\""});
+          {1, "the file has no line, so no \"Velm_file\" marker: the script will not load"});
       return findings_;
     }
     if (!HasScriptMarker(Line(0))) {

@@ -29,7 +29,9 @@ void ScreenSaverTest(Shell& shell) {
   pc.Poll();
   if (shell.ActiveWindow == 0 && shell.FullScreenView == 0 &&
       SecondsSince(shell.idleStart, pc.clock.TimerSeconds()) > static_cast<float>(shell.idleTime)) {
-    LaunchFile(shell, CurrentDirPath(shell) + "\\system\\saver.BAS");
+    // Without its script (deleted, say) the saver simply does not start.
+    const std::string saver = CurrentDirPath(shell) + "\\system\\saver.BAS";
+    if (pc.dos.Exists(saver)) LaunchFile(shell, saver);
     shell.idleStart = pc.TimerSeconds();
   }
   if (shell.MouseState.x != shell.previousX || shell.MouseState.y != shell.previousY) {

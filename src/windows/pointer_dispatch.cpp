@@ -140,7 +140,10 @@ void LeftPress(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
   if (shell.ActiveWindow == 0) {
     const int entry = IconHit(shell, x, y);
     if (entry != 0) {
-      LaunchFile(shell, DeskFilePath(shell, shell.DeskEntries[static_cast<size_t>(entry)]));
+      // The icons show the desk as it was listed: a file gone since (deleted by a script or on
+      // the host) is passed over, where opening it would end velm with "File not found".
+      const std::string path = DeskFilePath(shell, shell.DeskEntries[static_cast<size_t>(entry)]);
+      if (shell.pc.dos.Exists(path)) LaunchFile(shell, path);
       WaitMoreThan(shell, kPressWait);
       return;
     }

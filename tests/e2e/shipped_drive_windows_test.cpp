@@ -201,5 +201,62 @@ TEST(ShippedDriveWindows, EscapeOnAWindowLeftByAnEndedScriptKeepsTheNextLaunchWo
   EXPECT_TRUE(helloOpened) << "the click on hello loaded nothing";
 }
 
+// A desk icon whose file cannot be loaded: the click does nothing but its bell, and the clock's
+// window, opened before, stays with its script running.
+struct UnloadableIcon {
+  std::string name;
+  std::string content;  // of desk/AA.BAS, the first icon
+  bool removedAfterListing = false;
+};
+
+class UnloadableIconTest : public ::testing::TestWithParam<UnloadableIcon> {};
+
+TEST_P(UnloadableIconTest, IsPassedOverAndTheOtherWindowsStay) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.Write("desk/AA.BAS", GetParam().content);
+  const std::string replay =
+      "13 click left 45 135\n"   // clock, the third icon
+      "15 click left 600 440\n"  // the desktop: no window active
+      "16 click left 45 15\n"    // AA
+      "18 quit\n";
+  ShellRun run(drive.Root(), replay);
+  bool removed = false;
+  int windowsAtEnd = -1;
+  std::string currentTitle;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    if (GetParam().removedAfterListing && !removed && pc.clock.Elapsed() > 14.0) {
+      fs::remove(drive.Root() / "desk" / "AA.BAS");
+      removed = true;
+    }
+    windowsAtEnd = shell.WindowCount;
+    if (shell.CurrentSlot >= 1 && shell.CurrentSlot < kScriptSlots) {
+      currentTitle = shell.scripts[static_cast<size_t>(shell.CurrentSlot)].lines[0];
+    }
+  });
+  EXPECT_EQ(run.Run(), 0) << run.HostErrors();
+  EXPECT_EQ(run.HostErrors(), "");
+  EXPECT_EQ(windowsAtEnd, 1);
+  EXPECT_NE(currentTitle.find("clock"), std::string::npos) << currentTitle;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desk, UnloadableIconTest,
+    ::testing::Values(UnloadableIcon{"Empty", ""}, UnloadableIcon{"OnlyAnEndOfFileMark", "\x1a"},
+                      UnloadableIcon{"RemovedAfterTheListing", "rem Velm_file\r\nend\r\n", true}),
+    [](const ::testing::TestParamInfo<UnloadableIcon>& icon) { return icon.param.name; });
+
+TEST(ShippedDriveWindows, WithoutItsScriptTheSaverDoesNotStartAndVelmGoesOn) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.Remove("system/saver.BAS");
+  ShellRun run(drive.Root(), "400 quit\n");  // past the saver's five idle minutes
+  int launches = 0;
+  run.SetProbe([&](Pc&, Shell& shell) { launches = std::max<int>(launches, shell.ScriptCount); });
+  EXPECT_EQ(run.Run(), 0) << run.HostErrors();
+  EXPECT_EQ(run.HostErrors(), "");
+  EXPECT_LE(launches, 1) << "only the boot script was loaded";
+}
+
 }  // namespace
 }  // namespace velm::testing

@@ -251,10 +251,15 @@ TEST_F(Launcher, MissingScriptFailsLikeAnyFile) {
   EXPECT_EQ(shell_.ScriptCount, 0);
 }
 
-TEST_F(Launcher, EmptyScriptFileFailsLikeAnyFile) {
-  WriteScript("EMPTY.BAS", {});
-  EXPECT_THROW(LaunchFile(shell_, "C:\\EMPTY.BAS"), DosError);
-  EXPECT_EQ(shell_.ScriptCount, 0);
+TEST_F(Launcher, AFileWithNoLineIsNotLoadedAndVelmGoesOn) {
+  // Empty, and only the end-of-file mark that old editors write.
+  for (const std::string& content : {std::string(), std::string("\x1a")}) {
+    std::ofstream(folder_ / "EMPTY.BAS", std::ios::binary) << content;
+    EXPECT_NO_THROW(LaunchFile(shell_, "C:\\EMPTY.BAS")) << content.size() << " bytes";
+    EXPECT_EQ(shell_.ScriptCount, 0);
+    EXPECT_EQ(shell_.CurrentSlot, 0);
+    EXPECT_FALSE(pc_.dos.IsOpen(1));
+  }
 }
 
 TEST_F(Launcher, DosProgramMakesTheTopScriptWindowActive) {

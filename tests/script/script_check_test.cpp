@@ -211,7 +211,7 @@ TEST_F(CheckFiles, LineEndsAreReadAsDosReadsThem) {
 TEST_F(CheckFiles, EmptyFileAndOtherExtensions) {
   const CheckResult empty = CheckScriptFile(Write("empty.BAS", ""));
   ASSERT_EQ(empty.findings.size(), 1u);
-  EXPECT_NE(empty.findings[0].message.find("Input past end of file"), std::string::npos);
+  EXPECT_NE(empty.findings[0].message.find("will not load"), std::string::npos);
 
   const CheckResult text = CheckScriptFile(Write("notes.txt", "rem Velm_file\r\nend\r\n"));
   ASSERT_EQ(text.findings.size(), 1u) << Listing(text.findings);
