@@ -54,22 +54,34 @@ void ReadLines(Dos& dos, const std::string& path, ViewerLines& lines) {
   }
 }
 
-// The part of a line that fits in one text row: tabs go to the next stop, a backspace steps
-// back, as the console prints them; the rest would wrap onto the rows below.
-std::string_view RowPart(std::string_view line) {
+// The part of a line that fits in one text row, and the most columns it reaches: tabs go to the
+// next stop, a backspace steps back, as the console prints them; the rest would wrap onto the
+// rows below.
+struct RowFit {
+  std::string_view part;
+  int widest = 0;
+};
+
+RowFit FitRow(std::string_view line) {
   int column = 0;  // columns taken; kColumns: the next character would wrap
+  int widest = 0;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '\t') {
-      if (column >= kColumns) return line.substr(0, i);
+      if (column >= kColumns) return {line.substr(0, i), widest};
       column = std::min((column / kTabStop + 1) * kTabStop, kColumns);
     } else if (line[i] == '\b') {
       if (column > 0) --column;  // also out of a pending wrap at the last column
     } else {
-      if (column >= kColumns) return line.substr(0, i);
+      if (column >= kColumns) return {line.substr(0, i), widest};
       ++column;
     }
+    widest = std::max(widest, column);
   }
-  return line;
+  return {line, widest};
+}
+
+std::string_view RowPart(std::string_view line) {
+  return FitRow(line).part;
 }
 
 const std::string& Line(const ViewerLines& lines, int index) {
@@ -78,11 +90,13 @@ const std::string& Line(const ViewerLines& lines, int index) {
   return lines[static_cast<size_t>(index)];
 }
 
-// Blanks over the line that stood in the row, one at a time, then the new line.
+// Blanks over the line that stood in the row, one at a time, then the new line. The blanks
+// cover its length and also the columns its tabs reached, which can be more.
 void Redraw(Vga& vga, const ViewerLines& lines, int16_t top, int previousOffset) {
   for (int r = 0; r < kShownRows; ++r) {
     vga.SetTextCursor(r + kFirstTextRow, 1);
-    const size_t n = Line(lines, top + r + previousOffset).size();
+    const std::string& old = Line(lines, top + r + previousOffset);
+    const size_t n = std::max(old.size(), static_cast<size_t>(FitRow(old).widest));
     for (size_t b = 0; b <= n; ++b) vga.PrintText(" ", false);
     vga.SetTextCursor(r + kFirstTextRow, 1);
     vga.PrintText(RowPart(Line(lines, top + r)), true);

@@ -178,6 +178,20 @@ TEST_F(TextViewerTest, ALongLineThatScrollsOutIsBlankedOverItsWholeLength) {
   EXPECT_EQ(Last()[7], "");
 }
 
+TEST_F(TextViewerTest, LinesWithTabsThatScrollOutAreBlankedOverEveryColumnTheyReached) {
+  WriteLines("TABS.TXT", {"Shopping list", "\tapples and pears and plums", "milk",
+                          "\tbread, butter and cheese", "eggs\t\t\tand tea", "x"});
+  View(Entry("TABS", "TXT"), {kDown, kUp});
+  const TextScreen& start = host_->Before(0);
+  EXPECT_EQ(start[6], "        apples and pears and plums");
+  EXPECT_EQ(host_->Before(1)[5], "        apples and pears and plums");
+  EXPECT_EQ(host_->Before(1)[6], "milk");
+  EXPECT_EQ(host_->Before(1)[8], "eggs                    and tea");
+  EXPECT_EQ(host_->Before(1)[9], "x");
+  EXPECT_EQ(host_->Before(1)[10], "");
+  EXPECT_EQ(Last(), start) << "Down then Up shows the text as it first was";
+}
+
 TEST_F(TextViewerTest, LongLinesShowWhatOneRowHoldsAndNeverWrapOrScroll) {
   std::vector<std::string> lines = Numbered(61);
   lines[0] = std::string(300, 'A');
