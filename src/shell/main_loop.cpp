@@ -27,7 +27,9 @@ void ScreenSaverTest(Shell& shell) {
   Pc& pc = shell.pc;
   // TIMER is called on every pass, which polls; its value matters only with no window open.
   pc.Poll();
-  if (shell.ActiveWindow == 0 && shell.FullScreenView == 0 &&
+  // An idle time of 0 or less (a 0, a word or a typo in the configuration) turns the saver off:
+  // it would start again on the pass after every close, and the desktop could not be reached.
+  if (shell.ActiveWindow == 0 && shell.FullScreenView == 0 && shell.idleTime > 0 &&
       SecondsSince(shell.idleStart, pc.clock.TimerSeconds()) > static_cast<float>(shell.idleTime)) {
     // Without its script (deleted, say) the saver simply does not start.
     const std::string saver = CurrentDirPath(shell) + "\\system\\saver.BAS";

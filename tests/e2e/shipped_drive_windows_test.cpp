@@ -258,5 +258,30 @@ TEST(ShippedDriveWindows, WithoutItsScriptTheSaverDoesNotStartAndVelmGoesOn) {
   EXPECT_LE(launches, 1) << "only the boot script was loaded";
 }
 
+class IdleTimeTest : public ::testing::TestWithParam<std::string> {};
+
+// With no idle time the saver never starts, so Escape on the desktop ends velm as usual.
+TEST_P(IdleTimeTest, OfZeroOrLessOrNoNumberLeavesTheSaverOffAndEscapeEndsVelm) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteConfig({"12", "velm", "1", "wallpapr.bmp", "file.ico", "1", GetParam(), "program.ico",
+                     "reserved", "reserved"});
+  ShellRun run(drive.Root(), "20 key Escape\n", PcOptions{}, 60.0);
+  int mostScripts = 0;
+  run.SetProbe(
+      [&](Pc&, Shell& shell) { mostScripts = std::max<int>(mostScripts, shell.ScriptCount); });
+  EXPECT_EQ(run.Run(), 0) << run.HostErrors();
+  EXPECT_LE(mostScripts, 1) << "only the boot script was loaded";
+  EXPECT_TRUE(fs::is_empty(drive.Root() / "tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Configuration, IdleTimeTest, ::testing::Values("0", "abc", "-2", "0.001"),
+                         [](const ::testing::TestParamInfo<std::string>& line) {
+                           return line.index == 0   ? std::string("Zero")
+                                  : line.index == 1 ? std::string("AWord")
+                                  : line.index == 2 ? std::string("Negative")
+                                                    : std::string("LessThanHalfASecond");
+                         });
+
 }  // namespace
 }  // namespace velm::testing
