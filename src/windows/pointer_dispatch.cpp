@@ -126,7 +126,12 @@ void Drag(Shell& shell, int w, int16_t& x, int16_t& y, int16_t& buttons) {
       lastY = y;
       CaptureWindow(shell, w, shell.BackImage);
     }
-    WaitMoreThan(shell, kPressWait);
+    // A press anywhere in the wait puts the window down: one read before it would miss a click
+    // shorter than the wait.
+    const float start = pc.TimerSeconds();
+    while (!(SecondsSince(start, pc.TimerSeconds()) > kPressWait)) {
+      if (buttons == 0) buttons = static_cast<int16_t>(pc.MouseStatus().buttons);
+    }
   } while (buttons == 0);
   shell.idleStart = pc.TimerSeconds();
   SaveWindowImage(shell, w, BackImagePath(shell, w), shell.BackImage);

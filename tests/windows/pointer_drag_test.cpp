@@ -119,7 +119,9 @@ TEST_F(DragTest, ButtonHeldFromTheStartEndsAfterTheFirstPass) {
 }
 
 TEST_F(DragTest, PressStillHeldAfterTheDragStartsANewOne) {
-  ClickThen(300, 160, 1, {{0.5, "move 310 170"}, {1.5, "down left"}, {2.5, "move 330 190"}});
+  // The press puts the window down at the end of the wait it comes in; the move comes while the
+  // second drag, which the held press starts, is on.
+  ClickThen(300, 160, 1, {{0.5, "move 310 170"}, {1.5, "down left"}, {2.1, "move 330 190"}});
   MouseStateValues m = Press(300, 160, 1);
   EXPECT_EQ(shell_.windows[1].x, 210);
   ASSERT_EQ(m.buttons, 1);
@@ -129,6 +131,30 @@ TEST_F(DragTest, PressStillHeldAfterTheDragStartsANewOne) {
   EXPECT_EQ(shell_.windows[1].y, 180);
   ExpectScreen({{230, 180}});
 }
+
+class ShortClickTest : public DragTest, public ::testing::WithParamInterface<double> {};
+
+// A click of 0.1 s, wherever it falls in the drag's 0.3 s waits, puts the window down; a later
+// move no longer takes it along. A long press at the end would end a drag that missed the click.
+TEST_P(ShortClickTest, PutsTheDraggedWindowDown) {
+  const double at = 1.0 + GetParam();
+  ClickThen(300, 160, 1,
+            {{0.5, "move 310 170"},
+             {at, "down left"},
+             {at + 0.1, "up left"},
+             {2.5, "move 400 300"},
+             {4.0, "down left"},
+             {4.5, "up left"}});
+  Press(300, 160, 1);
+  EXPECT_EQ(shell_.windows[1].x, 210);
+  EXPECT_EQ(shell_.windows[1].y, 160);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ShortClickTest,
+                         ::testing::Values(0.0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3),
+                         [](const ::testing::TestParamInfo<double>& offset) {
+                           return "At" + std::to_string(offset.index);
+                         });
 
 TEST_F(DragTest, StandingStillTheRectangleAlternatesBetweenBlackAndTheWindow) {
   ClickThen(300, 160, 1, {{3.0, "down left"}});
