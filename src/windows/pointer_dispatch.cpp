@@ -67,6 +67,9 @@ int WindowHit(const Shell& shell, int x, int y, int lowest, bool titleBar) {
     const bool hit = titleBar ? (w.y < y && y < w.y + kTitleDepth)
                               : (w.y + kTitleDepth < y && y < w.y + w.height);
     if (hit) return n;
+    // The topmost window under the pointer takes the press: a title bar or body below it is
+    // covered there (the desktop, entry 0, lies under everything).
+    if (n != 0 && w.y < y && y < w.y + w.height) return 0;
   }
   return 0;
 }

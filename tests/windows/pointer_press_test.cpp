@@ -207,6 +207,39 @@ TEST_F(PointerFixture, RightPressOnTheBodyDeactivates) {
   EXPECT_EQ(shell_.scripts[3].lineCount, 3);
 }
 
+// Window 1's title bar (y 140 to 165) runs under the body of window 2, which is on top there.
+class CoveredTitleBarTest : public PointerFixture {
+ protected:
+  void SetUp() override {
+    AddWindow(1, 200, 140, 1);
+    AddWindow(2, 90, 110, 2);
+    shell_.ActiveWindow = 2;
+    shell_.CurrentSlot = 2;
+  }
+};
+
+TEST_F(CoveredTitleBarTest, RightPressOnTheTopBodyClosesNoWindowBelow) {
+  Press(300, 150, 2);
+  EXPECT_EQ(shell_.WindowCount, 2);
+  EXPECT_EQ(shell_.scripts[1].lineCount, 3) << "the covered window's script was ended";
+  EXPECT_EQ(shell_.scripts[2].lineCount, 3);
+}
+
+TEST_F(CoveredTitleBarTest, LeftPressOnTheTopBodyKeepsTheTopWindowWhereItIs) {
+  Press(300, 150, 1);
+  EXPECT_EQ(shell_.ActiveWindow, 2);
+  EXPECT_EQ(shell_.CurrentSlot, 2);
+  EXPECT_EQ(shell_.windows[1].x, 200);
+  EXPECT_EQ(shell_.windows[2].x, 90);
+}
+
+TEST_F(CoveredTitleBarTest, WhereTheTitleBarShowsARightPressStillClosesIt) {
+  Press(480, 150, 2);  // right of window 2, on window 1's title bar
+  EXPECT_EQ(shell_.WindowCount, 1);
+  EXPECT_EQ(shell_.scripts[1].lineCount, 0);
+  EXPECT_EQ(shell_.scripts[2].lineCount, 3);
+}
+
 TEST_F(PointerFixture, LeftPressOnTheBodyOfTheActiveWindowKeepsItActive) {
   AddWindow(1, 300, 200, 3);
   shell_.ActiveWindow = 1;
