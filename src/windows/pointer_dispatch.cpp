@@ -153,6 +153,10 @@ void LeftPress(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
       const std::string path = DeskFilePath(shell, shell.DeskEntries[static_cast<size_t>(entry)]);
       if (shell.pc.dos.Exists(path)) LaunchFile(shell, path);
       WaitMoreThan(shell, kPressWait);
+      // A press held on past the wait would open the icon again on every pass, each copy
+      // loaded with no window: one press opens it once.
+      while (shell.pc.MouseStatus().buttons != 0) {
+      }
       return;
     }
     const int body = WindowHit(shell, x, y, 0, false);

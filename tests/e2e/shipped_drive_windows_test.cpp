@@ -283,5 +283,29 @@ INSTANTIATE_TEST_SUITE_P(Configuration, IdleTimeTest, ::testing::Values("0", "ab
                                                     : std::string("LessThanHalfASecond");
                          });
 
+// A press held for two seconds on an icon opens it once: the script is loaded once, with its
+// window, and no copy stays loaded without one.
+TEST(ShippedDriveWindows, AnIconHeldDownOpensOnce) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  const std::string replay =
+      "13 move 45 75\n"  // clock
+      "13 down left\n"
+      "15 up left\n"
+      "20 quit\n";
+  ShellRun run(drive.Root(), replay);
+  int before = -1;
+  int after = -1;
+  int windows = -1;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    if (pc.clock.Elapsed() < 12.9) before = shell.ScriptCount;
+    after = shell.ScriptCount;
+    windows = shell.WindowCount;
+  });
+  EXPECT_EQ(run.Run(), 0) << run.HostErrors();
+  EXPECT_EQ(after - before, 1);
+  EXPECT_EQ(windows, 1);
+}
+
 }  // namespace
 }  // namespace velm::testing
