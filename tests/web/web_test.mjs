@@ -247,24 +247,25 @@ describe('desk files dropped onto the page', () => {
     assert.ok(Math.abs(tone.seconds - 9 / 18.2) < 0.01, `the tone lasts ${tone.seconds} s`);
 
     // Removed from the page, the file is gone from the drive and from the browser's storage;
-    // its icon stays until the desktop is listed again, and starting it is a run-time error.
+    // its icon stays until the desktop is listed again, and a click on it is passed over.
     await page.keyboard.press('Escape');
     await waitForPicture(page, '/native/ask-closed.png');
     await page.$eval('#desk-list button[data-name="ASK.BAS"]', (button) => button.click());
     await waitFor(page, () => !Module.FS.readdir('/velm/desk').includes('ASK.BAS'),
                   'ASK.BAS to leave the drive');
     await clickPixel(page, 45, 15);
+    await new Promise((done) => setTimeout(done, 1500));
+    assert.equal(await page.evaluate(() => velmPage.stats.status), null, 'velm goes on');
+    await waitForPicture(page, '/native/ask-closed.png');
+    // Escape on the desktop ends velm as usual, and the page offers a restart.
+    await page.keyboard.press('Escape');
     await waitFor(page, () => velmPage.stats.status !== null, 'the program to end');
     const end = await page.evaluate(() => ({
       status: velmPage.stats.status,
       restart: document.getElementById('restart').classList.contains('ended'),
-      size: [document.getElementById('screen').width, document.getElementById('screen').height],
-      output: velmPage.stats.output.join('\n'),
     }));
-    assert.equal(end.status, 1);
+    assert.equal(end.status, 0);
     assert.ok(end.restart, 'the page offers a restart');
-    assert.deepEqual(end.size, [640, 400], 'the report is on the text screen');
-    assert.match(end.output, /File not found/);
 
     // Restart: the shipped desk again, without the removed file.
     await Promise.all([page.waitForNavigation(), page.click('#restart')]);
