@@ -86,14 +86,14 @@ void RunMainLoop(Shell& shell) {
 }
 
 void EscapeClose(Shell& shell) {
+  // The script of the closed window ends, and the script of the window that is on top then
+  // becomes current. (Ending whatever slot was current, and only lowering that number, ended the
+  // wrong script when another window had been picked, and left a script drawing into a window
+  // not its own.)
+  const int active = shell.ActiveWindow;
+  const int slot = active >= 1 && active < kWindowEntries ? shell.windows[active].scriptSlot : 0;
   CloseActiveWindow(shell);
-  // The path takes CurrentSlot as the slot of the closed window. When it names no slot (the
-  // desktop was selected, or an earlier close lowered it to 0), no slot is freed and nothing is
-  // counted down: indexing with it would leave the script table.
-  const int slot = shell.CurrentSlot;
-  if (IsValidSlot(slot)) {
-    // A count that is already 0 (the closed window's script had ended) stays 0, or the next
-    // launch would find no slot free.
+  if (IsValidSlot(slot) && shell.scripts[slot].lineCount != 0) {
     if (shell.ScriptCount > 0) --shell.ScriptCount;
     ScriptSlot& script = shell.scripts[slot];
     script.lineCount = 0;
@@ -105,10 +105,9 @@ void EscapeClose(Shell& shell) {
       script.intValues[i] = 0;
       script.strValues[i].clear();
     }
-    --shell.CurrentSlot;
   }
   shell.idleStart = shell.pc.TimerSeconds();
-  SelectTopWindowSearch(shell);
+  SelectTopWindow(shell);
 }
 
 void ShutdownScreen(Shell& shell) {

@@ -64,7 +64,7 @@ class MainLoopPassTest : public ::testing::Test {
   }
 };
 
-TEST_F(MainLoopPassTest, EscapeCloseFreesTheCurrentSlotAsTheLoopDoes) {
+TEST_F(MainLoopPassTest, EscapeCloseFreesTheClosedWindowsSlot) {
   LoadSlot(1, "rem Velm_file one");
   LoadSlot(2, "rem Velm_file two");
   shell.ScriptCount = 2;
@@ -86,25 +86,48 @@ TEST_F(MainLoopPassTest, EscapeCloseFreesTheCurrentSlotAsTheLoopDoes) {
   EXPECT_EQ(s.inputActive, 1) << "left as it was";
   EXPECT_EQ(s.lines[0], "rem Velm_file one") << "lines are never cleared";
   EXPECT_EQ(shell.ScriptCount, 1);
-  EXPECT_EQ(shell.CurrentSlot, 0) << "lowered by one, not taken from a window";
+  EXPECT_EQ(shell.CurrentSlot, 0) << "no window is left to take a script from";
   EXPECT_EQ(shell.scripts[2].lineCount, 2) << "the other script stays loaded";
 }
 
-TEST_F(MainLoopPassTest, EscapeCloseWithNoValidCurrentSlotTouchesNoScript) {
+// The user picked the lower window (script 1), which went on top; script 2's window is below.
+// Each Escape ends the script of the window it closes, and the script of the window then on top
+// runs next.
+TEST_F(MainLoopPassTest, EachEscapeEndsTheScriptOfTheWindowItClosesAndTheNextTopOneRuns) {
   LoadSlot(1, "rem Velm_file one");
-  shell.scripts[0].intValues[3] = 99;  // slot 0 is never a script: must stay as it is
-  shell.ScriptCount = 1;
-  OpenWindow(1, 1);
+  LoadSlot(2, "rem Velm_file two");
+  shell.ScriptCount = 2;
+  OpenWindow(1, 2);
   OpenWindow(2, 1);
+  shell.CurrentSlot = 1;
+  Press("\x1b");
+  EXPECT_EQ(shell.scripts[1].lineCount, 0);
+  EXPECT_EQ(shell.scripts[2].lineCount, 2);
+  EXPECT_EQ(shell.ActiveWindow, 1);
+  EXPECT_EQ(shell.CurrentSlot, 2) << "the script of the window now on top";
+  EXPECT_EQ(shell.ScriptCount, 1);
+  Press("\x1b");
+  EXPECT_EQ(shell.scripts[2].lineCount, 0) << "no script stays loaded without its window";
+  EXPECT_EQ(shell.ScriptCount, 0);
+  EXPECT_EQ(shell.WindowCount, 0);
+  EXPECT_EQ(shell.CurrentSlot, 0);
+}
+
+TEST_F(MainLoopPassTest, EscapeCloseWhateverCurrentSlotSaysEndsOnlyTheWindowsOwnScript) {
   for (int16_t current : {int16_t{0}, int16_t{-1}, int16_t{6}, int16_t{-32768}}) {
+    LoadSlot(1, "rem Velm_file one");
+    shell.scripts[0].intValues[3] = 99;  // slot 0 is never a script: must stay as it is
+    shell.ScriptCount = 1;
+    OpenWindow(1, 1);  // the script's two windows
+    OpenWindow(2, 1);
     shell.CurrentSlot = current;
-    shell.ActiveWindow = 2;
     Press("\x1b");
-    Press("\x1b");  // a further close while a window is still active
-    EXPECT_EQ(shell.CurrentSlot, current) << current;
-    EXPECT_EQ(shell.ScriptCount, 1) << current;
+    EXPECT_EQ(shell.scripts[1].lineCount, 0) << current;
+    EXPECT_EQ(shell.ScriptCount, 0) << current;
+    Press("\x1b");  // its other window: its script has already ended
+    EXPECT_EQ(shell.ScriptCount, 0) << current;
+    EXPECT_EQ(shell.CurrentSlot, 0) << current;
     EXPECT_EQ(shell.scripts[0].intValues[3], 99) << current;
-    EXPECT_EQ(shell.scripts[1].lineCount, 2) << current;
   }
 }
 
