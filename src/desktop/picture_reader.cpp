@@ -178,12 +178,11 @@ void DrawPictureFile(Shell& shell, int16_t x, int16_t y, std::string_view path) 
   Dos& dos = shell.pc.dos;
   // Opening makes a missing picture as an empty file, which goes again; an empty file that was
   // already there is the user's and stays.
-  const bool existed = dos.Exists(path);
-  dos.OpenByteFile(path);
+  const bool created = dos.OpenByteFile(path);
   const int64_t length = dos.Length(kPictureFile);
   if (length == 0) {
     dos.Close(kPictureFile);
-    if (!existed) DeleteEmptyPicture(shell, path);
+    if (created) DeleteEmptyPicture(shell, path);
     return;
   }
   PictureBytes file(dos, length);

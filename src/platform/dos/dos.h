@@ -122,11 +122,12 @@ class Dos {
   void OpenInput(int number, std::string_view path);   // line files, reading
   void OpenOutput(int number, std::string_view path);  // line files, writing (truncates)
   void OpenAppend(int number, std::string_view path);
-  void OpenBinary(int number, std::string_view path);  // byte access; created empty when missing
+  // Byte access; a missing file is created empty, and then the result is true.
+  bool OpenBinary(int number, std::string_view path);
   // File 255 is the number for byte access. Its users hand it over without closing it (the
   // picture reader leaves it open), so each one closes it first, then opens `path` under it.
   static constexpr int kByteFile = 255;
-  void OpenByteFile(std::string_view path);
+  bool OpenByteFile(std::string_view path);
   void Close(int number);  // a number that is not open: nothing happens
   void CloseAll();
 

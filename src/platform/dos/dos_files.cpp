@@ -221,8 +221,9 @@ void Dos::OpenAppend(int number, std::string_view path) {
   OpenWriter(number, path, true);
 }
 
-void Dos::OpenBinary(int number, std::string_view path) {
+bool Dos::OpenBinary(int number, std::string_view path) {
   const std::string shown = ShownPath(path);
+  bool created = false;
   WithContext("opening", shown, [&] {
     impl_->CheckNumberFree(number);
     if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
@@ -245,12 +246,14 @@ void Dos::OpenBinary(int number, std::string_view path) {
     }
     Identify(*file);
     impl_->files[static_cast<size_t>(number)] = std::move(file);
+    created = !target.exists;
   });
+  return created;
 }
 
-void Dos::OpenByteFile(std::string_view path) {
+bool Dos::OpenByteFile(std::string_view path) {
   Close(kByteFile);
-  OpenBinary(kByteFile, path);
+  return OpenBinary(kByteFile, path);
 }
 
 void Dos::Close(int number) {
