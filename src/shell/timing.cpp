@@ -5,9 +5,7 @@
 namespace velm {
 
 void WaitMoreThan(Shell& shell, float seconds) {
-  const float start = shell.pc.TimerSeconds();
-  while (!(SecondsSince(start, shell.pc.TimerSeconds()) > seconds)) {
-  }
+  WaitMoreThan(shell.pc, seconds, [] {});
 }
 
 }  // namespace velm

@@ -1,6 +1,8 @@
 #pragma once
 // Waits measured with TimerSeconds, which falls back to 0 at midnight.
 
+#include "platform/pc.h"
+
 namespace velm {
 
 struct Shell;
@@ -15,5 +17,14 @@ inline float SecondsSince(float start, float now) {
 
 // Polls TimerSeconds until more than `seconds` have passed (the shell's short waits).
 void WaitMoreThan(Shell& shell, float seconds);
+
+// The same wait, running `each()` on every turn of it. A template, not a std::function: in the
+// browser a poll inside `each` may give the page a turn, which needs every frame on the way
+// to be the program's own.
+template <typename Each>
+void WaitMoreThan(Pc& pc, float seconds, Each each) {
+  const float start = pc.TimerSeconds();
+  while (!(SecondsSince(start, pc.TimerSeconds()) > seconds)) each();
+}
 
 }  // namespace velm

@@ -131,10 +131,9 @@ void Drag(Shell& shell, int w, int16_t& x, int16_t& y, int16_t& buttons) {
     }
     // A press anywhere in the wait puts the window down: one read before it would miss a click
     // shorter than the wait.
-    const float start = pc.TimerSeconds();
-    while (!(SecondsSince(start, pc.TimerSeconds()) > kPressWait)) {
+    WaitMoreThan(pc, kPressWait, [&] {
       if (buttons == 0) buttons = static_cast<int16_t>(pc.MouseStatus().buttons);
-    }
+    });
   } while (buttons == 0);
   shell.idleStart = pc.TimerSeconds();
   SaveWindowImage(shell, w, BackImagePath(shell, w), shell.BackImage);
