@@ -46,6 +46,11 @@ bool IdleTracker::Quiet(const Pc& pc, TimePoint now) {
   return quietPolls_ >= kQuietPollsBeforeSleep;
 }
 
+void IdleTracker::InputDelivered(TimePoint now) {
+  quietPolls_ = 0;
+  quietSince_ = now;
+}
+
 double IdleTracker::QuietSeconds(TimePoint now) const {
   return std::chrono::duration<double>(now - quietSince_).count();
 }

@@ -27,6 +27,10 @@ class IdleTracker {
 
   // Called by every poll; true once the program has been idle for a few polls.
   bool Quiet(const Pc& pc, TimePoint now);
+  // Input was delivered: the program is busy again until it has had a few polls to read it. A
+  // front end whose sleep does not end on input must call it, or a press delivered just before
+  // a sleep is released again before the program looks.
+  void InputDelivered(TimePoint now);
   // Seconds since the program last did work.
   double QuietSeconds(TimePoint now) const;
 

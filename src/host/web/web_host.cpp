@@ -67,7 +67,15 @@ void WebHost::Yield(Pc& pc, double seconds) {
   Service(pc);
 }
 
+// The page sleeps a fixed time, and events that come meanwhile are delivered on waking: the
+// program must then run on, not sleep again before it has read them.
 bool WebHost::PumpEvents(Pc& pc) {
+  const bool any = DeliverEvents(pc);
+  if (any) idle_.InputDelivered(SteadyClock::now());
+  return any;
+}
+
+bool WebHost::DeliverEvents(Pc& pc) {
   bool any = false;
   if (deferredRelease_) {
     // Later events wait behind the release, in their order.

@@ -45,7 +45,8 @@ class WebHost : public Host {
 
  private:
   using SteadyClock = std::chrono::steady_clock;
-  bool PumpEvents(Pc& pc);  // true when there was an event
+  bool PumpEvents(Pc& pc);     // true when there was an event, which ends the program's idleness
+  bool DeliverEvents(Pc& pc);  // PumpEvents' work
   void Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, bool down);
   void Yield(Pc& pc, double seconds);
   void Service(Pc& pc);  // the speaker told the time, a due frame
