@@ -38,6 +38,7 @@ void ExpectSameReadings(const std::string& line) {
     // Bit for bit: infinities and signed zeros included.
     ASSERT_EQ(std::memcmp(&number, &kept, sizeof number), 0) << "line \"" << line << "\" n " << n;
     ASSERT_EQ(prepared.Rounded(n), RoundToInt16(number)) << "line \"" << line << "\" n " << n;
+    ASSERT_EQ(prepared.NameKey(n), NameKeyOf(token)) << "line \"" << line << "\" n " << n;
   }
 }
 

@@ -55,8 +55,6 @@ TEST(VariableNames, FindAgreesWithAPlainSearch) {
     for (const std::string& name : pool) {
       ASSERT_EQ(table.Find(static_cast<int16_t>(count), name), PlainFind(plain, count, name))
           << "round " << round << " count " << count << " name of " << name.size() << " bytes";
-      EXPECT_EQ(table.Find(static_cast<int16_t>(count), NameKeyOf(name), name),
-                table.Find(static_cast<int16_t>(count), name));
     }
     for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(table[i], plain[i]);
   }
