@@ -395,6 +395,51 @@ TEST_F(WindowTest, TenClicksLaunchTenTimesAndThreeDoubleClicksThreeTimes) {
   EXPECT_EQ(*status, 0) << Log();
 }
 
+// On the shipped drive: a press held on the clock's icon opens it once (the launches come in the
+// trace before its limit, which the clock's "sleep" fills); its window, picked up by the title
+// bar, is put down by a click of no duration, after which Escape closes it and a second one ends
+// velm. A drag that missed the click would still hold the shell, with both Escapes waiting.
+TEST_F(WindowTest, AHeldIconOpensOnceAndAShortClickPutsADraggedWindowDown) {
+  drive_.CopyShippedRoot();
+  const fs::path trace = out_ / "trace.log";
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1", "--trace", trace.string()});
+  ASSERT_TRUE(velm->Started());
+  const std::string window = FindWindow(*velm);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Xdotool({"key", "space"}), 0);  // cuts the waits of the start-up short
+  Sleep(6.0);                               // the splash has faded, the boot tune played
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "45", "75"}), 0);
+  ASSERT_EQ(Xdotool({"mousedown", "1"}), 0);
+  Sleep(1.5);
+  ASSERT_EQ(Xdotool({"mouseup", "1"}), 0);
+  Sleep(1.0);  // the clock opens its window at (200, 140)
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "300", "150"}), 0);
+  ASSERT_EQ(Xdotool({"click", "1"}), 0);  // picks it up
+  Sleep(0.5);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "340", "190"}), 0);
+  Sleep(0.7);
+  ASSERT_EQ(Xdotool({"click", "1"}), 0);  // puts it down
+  Sleep(1.0);
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  Sleep(0.5);
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  const std::optional<int> status = velm->Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << "velm did not end after the two Escapes\n" << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  const std::string text = ReadText(trace);
+  size_t launches = 0;
+  for (size_t at = text.find("CLOCK.BAS"); at != std::string::npos;
+       at = text.find("CLOCK.BAS", at + 1)) {
+    if (text.rfind("launch ", at) != std::string::npos &&
+        text.rfind('\n', at) < text.rfind("launch ", at)) {
+      ++launches;
+    }
+  }
+  EXPECT_EQ(launches, 1u) << text.substr(0, 4000);
+  EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << "the shutdown empties \\tmp";
+}
+
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
 #ifndef VELM_HAVE_SDL
   GTEST_SKIP() << "velm is built without SDL2: it has no window";
