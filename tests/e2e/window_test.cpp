@@ -109,6 +109,27 @@ class WindowTest : public ::testing::Test {
   std::string Log() const {
     return ReadText(out_ / "velm.log");
   }
+  // One Escape closes the active window, a second one ends velm, which empties \tmp.
+  void EscapeTwiceEndsVelm(ChildProcess& velm) {
+    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+    Sleep(0.5);
+    ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+    const std::optional<int> status = velm.Wait(10.0);
+    ASSERT_TRUE(status.has_value()) << "velm did not end after the second Escape\n" << Log();
+    EXPECT_EQ(*status, 0) << Log();
+    EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << "the shutdown empties \\tmp";
+  }
+  // velm started with `extra`, its window found and focused, and the start-up's waits cut short
+  // with a key.
+  void StartFocused(const std::vector<std::string>& extra, std::unique_ptr<ChildProcess>& velm,
+                    std::string& window) {
+    velm = StartVelm(extra);
+    ASSERT_TRUE(velm->Started());
+    window = FindWindow(*velm);
+    ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
+    ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+    ASSERT_EQ(Xdotool({"key", "space"}), 0);
+  }
 
   static XvfbServer* server_;
   FixtureDrive drive_;
@@ -292,12 +313,9 @@ TEST_F(WindowTest, TraceOfAWindowRunOnTheRealClock) {
   drive_.WriteLines("system/boot.BAS",
                     {"rem Velm_file boot", "newwin 0,10,10,Traced", "print \"hi\"", "system"});
   const fs::path trace = out_ / "trace.log";
-  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1", "--trace", trace.string()});
-  ASSERT_TRUE(velm->Started());
-  const std::string window = FindWindow(*velm);
-  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
-  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
-  ASSERT_EQ(Xdotool({"key", "space"}), 0);  // cuts the waits of the start-up short
+  std::unique_ptr<ChildProcess> velm;
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartFocused({"--scale", "1", "--trace", trace.string()}, velm, window));
   // The boot script ends the shell itself with "system".
   const std::optional<int> status = velm->Wait(30.0);
   ASSERT_TRUE(status.has_value()) << "velm did not end with its boot script\n" << Log();
@@ -321,21 +339,12 @@ TEST_F(WindowTest, EscapeEndsAHalfHourToneAndClosesItsWindowOnTheShippedDrive) {
   drive_.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 0,100,100,Tone",
                                         "sound 440,32767", "sound 880,10", "end"});
   const fs::path trace = out_ / "trace.log";
-  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1", "--trace", trace.string()});
-  ASSERT_TRUE(velm->Started());
-  const std::string window = FindWindow(*velm);
-  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
-  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
-  ASSERT_EQ(Xdotool({"key", "space"}), 0);  // cuts the waits of the start-up short
+  std::unique_ptr<ChildProcess> velm;
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartFocused({"--scale", "1", "--trace", trace.string()}, velm, window));
   // The trace reaches its file at the end: give the start-up and the first tone time enough.
   Sleep(6.0);
-  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-  Sleep(0.5);
-  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-  const std::optional<int> status = velm->Wait(10.0);
-  ASSERT_TRUE(status.has_value()) << "velm did not end after the second Escape\n" << Log();
-  EXPECT_EQ(*status, 0) << Log();
-  EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << "the shutdown empties \\tmp";
+  ASSERT_NO_FATAL_FAILURE(EscapeTwiceEndsVelm(*velm));
   const std::string text = ReadText(trace);
   const size_t waiting = text.find("slot 1 line  3: sound 880,10\n");
   ASSERT_NE(waiting, std::string::npos) << "the second tone never waited\n" << text;
@@ -402,13 +411,10 @@ TEST_F(WindowTest, TenClicksLaunchTenTimesAndThreeDoubleClicksThreeTimes) {
 TEST_F(WindowTest, AHeldIconOpensOnceAndAShortClickPutsADraggedWindowDown) {
   drive_.CopyShippedRoot();
   const fs::path trace = out_ / "trace.log";
-  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1", "--trace", trace.string()});
-  ASSERT_TRUE(velm->Started());
-  const std::string window = FindWindow(*velm);
-  ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
-  ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
-  ASSERT_EQ(Xdotool({"key", "space"}), 0);  // cuts the waits of the start-up short
-  Sleep(6.0);                               // the splash has faded, the boot tune played
+  std::unique_ptr<ChildProcess> velm;
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartFocused({"--scale", "1", "--trace", trace.string()}, velm, window));
+  Sleep(6.0);  // the splash has faded, the boot tune played
   ASSERT_EQ(Xdotool({"mousemove", "--window", window, "45", "75"}), 0);
   ASSERT_EQ(Xdotool({"mousedown", "1"}), 0);
   Sleep(1.5);
@@ -421,12 +427,7 @@ TEST_F(WindowTest, AHeldIconOpensOnceAndAShortClickPutsADraggedWindowDown) {
   Sleep(0.7);
   ASSERT_EQ(Xdotool({"click", "1"}), 0);  // puts it down
   Sleep(1.0);
-  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-  Sleep(0.5);
-  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
-  const std::optional<int> status = velm->Wait(10.0);
-  ASSERT_TRUE(status.has_value()) << "velm did not end after the two Escapes\n" << Log();
-  EXPECT_EQ(*status, 0) << Log();
+  ASSERT_NO_FATAL_FAILURE(EscapeTwiceEndsVelm(*velm));
   const std::string text = ReadText(trace);
   size_t launches = 0;
   for (size_t at = text.find("CLOCK.BAS"); at != std::string::npos;
@@ -437,7 +438,6 @@ TEST_F(WindowTest, AHeldIconOpensOnceAndAShortClickPutsADraggedWindowDown) {
     }
   }
   EXPECT_EQ(launches, 1u) << text.substr(0, 4000);
-  EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << "the shutdown empties \\tmp";
 }
 
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
