@@ -3,8 +3,6 @@
 // index out of range is a finding. The same script also runs in a second shell whose lines are
 // prepared afresh before every statement: the two shells must end in the same state.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_drive.h"
 #include "host/state_dump.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
@@ -25,14 +24,14 @@ constexpr int kSteps = 400;
 
 // A drive for statements that touch files; made once per process.
 const std::filesystem::path& FixtureDrive() {
-  static const std::filesystem::path drive = [] {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("velm-statement-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "tmp");
-    std::filesystem::create_directories(folder / "system");
-    return folder;
+  static const velm::fuzz::FuzzDrive drive("statement-fuzz");
+  static const bool made = [] {
+    std::filesystem::create_directories(drive.Root() / "tmp");
+    std::filesystem::create_directories(drive.Root() / "system");
+    return true;
   }();
-  return drive;
+  (void)made;
+  return drive.Root();
 }
 
 std::vector<std::string> SplitLines(std::string_view input) {

@@ -79,13 +79,15 @@ int ButtonFromName(const std::string& name) {
   return 0;
 }
 
+// The shortest text that reads back as the same time: "12.5", "0.0001", "1e+98".
 std::string FormatTime(double time) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4f", time);
-  std::string text = buffer;
-  while (text.size() > 1 && text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text;
+  for (int digits = 1;; ++digits) {
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, time);
+    double back = 0.0;
+    ReadDouble(buffer, buffer + length, back);
+    if (back == time || digits == 17) return std::string(buffer, static_cast<size_t>(length));
+  }
 }
 
 // The rest of the line after the first `words` words, as typed.
@@ -148,6 +150,7 @@ std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, std::
     const std::optional<double> time = ParseNumber(relative ? words[0].substr(1) : words[0]);
     if (!time || *time < 0.0) return fail("bad time '" + words[0] + "'");
     event.time = relative ? previous + *time : *time;
+    if (!std::isfinite(event.time)) return fail("bad time '" + words[0] + "'");
     if (event.time < previous) return fail("time goes backwards");
     previous = event.time;
     const std::string& command = words[1];
@@ -223,7 +226,9 @@ std::string FormatReplayEvent(const ReplayEvent& event) {
     case ReplayKind::Key:
       return line + "key " + (event.text == " " ? std::string("Space") : KeyName(event.text));
     case ReplayKind::Text:
-      return line + "text " + event.text;
+      // A last CR is read as part of a CR LF line end: a text that ends in one gets another.
+      return line + "text " + event.text +
+             (!event.text.empty() && event.text.back() == '\r' ? "\r" : "");
     case ReplayKind::Shot:
       return line + "shot " + event.text;
     case ReplayKind::Vram:

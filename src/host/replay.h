@@ -15,7 +15,9 @@
 //   TIME state FILE.json      the shell's tables
 //   TIME quit                 end the run, status 0
 //
-// TIME is virtual seconds since the start ("12.5"), or "+0.5" after the previous event.
+// TIME is virtual seconds since the start ("12.5"), or "+0.5" after the previous event. A
+// carriage return that ends a line is part of its CR LF end, so a text ending in one is written
+// with one more.
 
 #include <optional>
 #include <string>

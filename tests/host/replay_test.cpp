@@ -92,6 +92,32 @@ TEST(Replay, FormatReadsBackTheSameEvents) {
   EXPECT_EQ(again, text);
 }
 
+// Written back and read again, each event keeps its time and its text to the last byte.
+TEST(Replay, LargeAndFineTimesAndATextEndingInCrReadBackTheSame) {
+  std::string error;
+  const std::string text = "0.00001 text dir\r\r\n1e98 key Enter\n+1e300 quit\n";
+  const auto events = ParseReplay(text, error);
+  ASSERT_TRUE(events) << error;
+  ASSERT_EQ(events->size(), 3u);
+  EXPECT_EQ((*events)[0].text, "dir\r");
+  std::string again;
+  for (const ReplayEvent& event : *events) again += FormatReplayEvent(event) + "\n";
+  EXPECT_EQ(again, "1e-05 text dir\r\r\n1e+98 key Enter\n1e+300 quit\n");
+  const auto reread = ParseReplay(again, error);
+  ASSERT_TRUE(reread) << error;
+  ASSERT_EQ(reread->size(), 3u);
+  EXPECT_EQ((*reread)[0].time, 0.00001);
+  EXPECT_EQ((*reread)[0].text, "dir\r");
+  EXPECT_EQ((*reread)[1].time, 1e98);
+  EXPECT_EQ((*reread)[2].time, 1e300);
+}
+
+TEST(Replay, ARelativeTimeThatOverflowsIsABadTime) {
+  std::string error;
+  EXPECT_FALSE(ParseReplay("1e308 quit\n+1e308 quit\n", error));
+  EXPECT_EQ(error, "line 2: bad time '+1e308'");
+}
+
 TEST(Replay, KeyNamesRoundTrip) {
   for (const char* name :
        {"Escape", "Enter",    "Tab",    "Backspace", "Up", "Down", "Left", "Right", "Home", "End",

@@ -1,6 +1,7 @@
 #include "host/sdl/session_recorder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/replay.h"
 
@@ -14,7 +15,8 @@ SessionRecorder::SessionRecorder(const std::string& path) : out_(path, std::ios:
 void SessionRecorder::Write(const ReplayEvent& event) {
   if (!ok_ || quit_) return;
   ReplayEvent timed = event;
-  time_ = std::max(time_, event.time);
+  // Tenths of a millisecond are finer than any press; whole ones keep the file's lines short.
+  time_ = std::max(time_, std::round(event.time * 1e4) / 1e4);
   timed.time = time_;
   out_ << FormatReplayEvent(timed) << '\n' << std::flush;
   ok_ = static_cast<bool>(out_);
