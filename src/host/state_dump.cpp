@@ -56,8 +56,10 @@ std::string Script(const ScriptSlot& s) {
       << ",\"intCount\":" << s.intCount << ",\"intNames\":" << Strings(s.intNames)
       << ",\"intValues\":" << Ints(s.intValues) << ",\"strCount\":" << s.strCount
       << ",\"strNames\":" << Strings(s.strNames) << ",\"strValues\":" << Strings(s.strValues)
-      << ",\"sleepStart\":" << Number(s.sleepStart) << ",\"inputActive\":" << s.inputActive
-      << ",\"lines\":" << Strings(s.lines) << "}";
+      << ",\"sleepStart\":" << Number(s.sleepStart) << ",\"inputActive\":"
+      << s.inputActive
+      // A free slot has no lines of its own; what an ended script left there never runs.
+      << ",\"lines\":" << (s.lineCount > 0 ? Strings(s.lines) : std::string("[]")) << "}";
   return out.str();
 }
 

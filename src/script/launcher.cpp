@@ -77,6 +77,9 @@ void LoadScript(Shell& shell, std::string_view path) {
   slot.lineCount = 0;
   slot.sleepStart = 0.0f;
   slot.inputActive = 0;
+  // Only the new script's own lines: behind its last one it halts, as at an empty line, where
+  // the lines of a longer script before it would run on as a ghost of that script.
+  slot.lines.Clear();
 
   pc.dos.OpenInput(kFile, path);
   pc.random.Seed(pc.TimerSeconds());

@@ -133,12 +133,12 @@ TEST_F(Launcher, SeventyFiveLinesKeepTheLastAtIndexSixty) {
   EXPECT_EQ(slot.lines[60], "rem line 75");
 }
 
-TEST_F(Launcher, SixtyLinesLeaveIndexSixtyAlone) {
+TEST_F(Launcher, SixtyLinesLeaveIndexSixtyEmpty) {
   Slot(1).lines.Set(60, "old line");
   LaunchFile(shell_, WriteScript("L.BAS", NumberedScript(60)));
   EXPECT_EQ(Slot(1).lineCount, 60);
   EXPECT_EQ(Slot(1).lines[59], "rem line 60");
-  EXPECT_EQ(Slot(1).lines[60], "old line");
+  EXPECT_EQ(Slot(1).lines[60], "");
 }
 
 TEST_F(Launcher, SixtyOneLinesFillIndexSixty) {
@@ -147,18 +147,19 @@ TEST_F(Launcher, SixtyOneLinesFillIndexSixty) {
   EXPECT_EQ(Slot(1).lines[60], "rem line 61");
 }
 
-TEST_F(Launcher, ShortScriptKeepsTheLinesOfALongerOneBehindIt) {
+// A shorter script in a slot a longer one had holds only its own lines and halts after its
+// last one, where it would run on into the old script's.
+TEST_F(Launcher, AShortScriptAfterALongerOneHasOnlyItsOwnLines) {
   LaunchFile(shell_, WriteScript("LONG.BAS", NumberedScript(20)));
   Slot(1).lineCount = 0;  // freed
   shell_.ScriptCount = 0;
-  LaunchFile(shell_, WriteScript("SHORT.BAS", {"rem Velm_file", "a", "b", "c", "d"}));
+  LaunchFile(shell_, WriteScript("SHORT.BAS", {"rem Velm_file", "rem a", "rem b", "rem c"}));
   const ScriptSlot& slot = Slot(1);
-  EXPECT_EQ(slot.lineCount, 5);
-  EXPECT_EQ(slot.lines[4], "d");
-  for (int i = 5; i < 20; ++i) {
-    EXPECT_EQ(slot.lines[static_cast<size_t>(i)], "rem line " + std::to_string(i + 1)) << i;
-  }
-  EXPECT_EQ(slot.lines[20], "");
+  EXPECT_EQ(slot.lineCount, 4);
+  EXPECT_EQ(slot.lines[3], "rem c");
+  for (size_t i = 4; i < slot.lines.size(); ++i) EXPECT_EQ(slot.lines[i], "") << i;
+  Steps(10);
+  EXPECT_EQ(slot.programCounter, 4) << "halts after its last line";
 }
 
 TEST_F(Launcher, VariablesSurviveALoadButTheWaitsOfTheOldScriptDoNot) {
