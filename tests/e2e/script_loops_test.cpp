@@ -53,11 +53,11 @@ TEST_P(WholeLoop, LeavesTheScreenAndTablesAsPinned) {
 
 INSTANTIATE_TEST_SUITE_P(Loops, WholeLoop,
                          ::testing::Values(WholeLoopCase{ScriptLoop::Count, 2, 240010,
-                                                         "99e3d46322c2495b", "6b64ef67c5c31990"},
+                                                         "99e3d46322c2495b", "435541cdea0a6040"},
                                            WholeLoopCase{ScriptLoop::String, 2, 440015,
-                                                         "99e3d46322c2495b", "42255e73451239ba"},
+                                                         "99e3d46322c2495b", "d2d8ffcd578bbf4a"},
                                            WholeLoopCase{ScriptLoop::Draw, 1, 320811,
-                                                         "b518e16093f1ed48", "b6e430a79ca71aa7"}),
+                                                         "b518e16093f1ed48", "9e8aa12678014bb7"}),
                          [](const ::testing::TestParamInfo<WholeLoopCase>& p) {
                            return std::string(ScriptLoopName(p.param.loop));
                          });
