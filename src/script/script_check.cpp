@@ -17,7 +17,6 @@
 #include "script/system_commands.h"
 #include "script/tokens.h"
 #include "script/variables.h"
-#include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "windows/window_table.h"
 

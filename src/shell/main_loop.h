@@ -1,13 +1,7 @@
 #pragma once
 // The main event loop, the Escape close path and shutdown.
 
-#include <string_view>
-
 namespace velm {
-
-// The read-only string variables the loop fills on entry.
-inline constexpr std::string_view kDateVariableName = "date$";
-inline constexpr std::string_view kTimeVariableName = "time$";
 
 struct Shell;
 

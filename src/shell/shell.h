@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "desktop/icon_layout.h"
 #include "platform/pc.h"
 #include "script/script_lines.h"
 #include "script/variable_names.h"
@@ -54,6 +54,10 @@ struct ScriptSlot {
   int16_t inputActive = 0;
 };
 
+// The read-only string variables the main loop fills on entry.
+inline constexpr std::string_view kDateVariableName = "date$";
+inline constexpr std::string_view kTimeVariableName = "time$";
+
 struct SystemVariableTable {
   std::array<std::string, kSystemVariables> names{};
   std::array<std::string, kSystemVariables> values{};
@@ -91,8 +95,8 @@ struct Shell {
   // Desktop.
   std::array<std::string, kDeskEntries> DeskEntries{};
   int16_t deskCount = 0;
-  int16_t iconX = kIconFirstX;  // icon layout position
-  int16_t iconY = kIconFirstY;
+  int16_t iconX = 0;  // where the next icon goes; start-up puts it at the first icon
+  int16_t iconY = 0;
 
   // Configuration and system variables.
   std::array<std::string, kConfigLines> ConfigLines{};

@@ -6,7 +6,7 @@
 
 #include "desktop/icon_layout.h"
 #include "script/launcher.h"
-#include "script/statement_reader.h"
+#include "script/tokens.h"
 #include "shell/directory_path.h"
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
@@ -82,7 +82,7 @@ std::string DeskFilePath(Shell& shell, std::string_view entry) {
       if (c != ' ') extension += c;
     }
   }
-  return CurrentDirPath(shell) + "\\desk\\" + NthToken(entry, 1) + "." + extension;
+  return CurrentDirPath(shell) + "\\desk\\" + std::string(TokenView(entry, 1)) + "." + extension;
 }
 
 void Deactivate(Shell& shell) {
