@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dos/dos.h"
+#include "shell/directory_path.h"
 
 namespace velm {
 
@@ -15,7 +16,9 @@ constexpr size_t kKeyLength = 8;
 constexpr size_t kDirColumn = 15;  // "<DIR>" in columns 16 to 20
 constexpr int16_t kLastEntry = kDeskEntries - 1;
 constexpr int kStackEntries = 129;  // indexes 0 to 128; 0 unused
-constexpr const char* kListingFile = "DIRLIST.TXT";
+// In velm's own folder for temporary files: a file of the user's of that name stays untouched,
+// and the drive's top folder need not be writable.
+constexpr const char* kListingFile = "\\tmp\\DIRLIST.TXT";
 
 bool StartsWithEightBlanks(const std::string& line) {
   return line.size() >= kKeyLength &&
@@ -33,7 +36,7 @@ std::string Key(const std::string& entry) {
 }  // namespace
 
 void ReadListingFile(Shell& shell, std::string_view listingPath, ListingEntries& entries,
-                     int16_t& count) {
+                     int16_t& count, int* files) {
   Dos& dos = shell.pc.dos;
   const int number = dos.FreeFileNumber();
   dos.OpenInput(number, listingPath);
@@ -43,6 +46,7 @@ void ReadListingFile(Shell& shell, std::string_view listingPath, ListingEntries&
   // The summary line confirms the listing; the interpreter's messages ("File not found") end
   // the file without one.
   int16_t stored = 0;
+  int named = 0;
   while (!dos.Eof(number)) {
     const std::string line = dos.LineInput(number);
     if (StartsWithEightBlanks(line)) {
@@ -50,6 +54,7 @@ void ReadListingFile(Shell& shell, std::string_view listingPath, ListingEntries&
       break;
     }
     if (IsFolderLine(line)) continue;
+    ++named;
     if (stored >= kLastEntry) continue;  // the table is full: the rest is dropped
     ++stored;
     entries[static_cast<size_t>(stored)] = line.substr(0, kEntryLength);
@@ -58,8 +63,10 @@ void ReadListingFile(Shell& shell, std::string_view listingPath, ListingEntries&
   if (!complete) {
     for (int16_t k = 1; k <= stored; ++k) entries[static_cast<size_t>(k)].clear();
     stored = 0;
+    named = 0;
   }
   count = stored;
+  if (files != nullptr) *files = named;
 }
 
 void SortListingEntries(ListingEntries& entries, int16_t count) {
@@ -105,10 +112,11 @@ void SortListingEntries(ListingEntries& entries, int16_t count) {
 }
 
 void ListDirectory(Shell& shell, std::string_view folder, ListingEntries& entries,
-                   std::string_view mask, int16_t& count) {
-  shell.pc.RunCommand("DIR " + std::string(folder) + "\\" + std::string(mask) + ">" + kListingFile);
-  ReadListingFile(shell, kListingFile, entries, count);
-  shell.pc.DeleteFiles(kListingFile);
+                   std::string_view mask, int16_t& count, int* files) {
+  const std::string listing = CurrentDirPath(shell) + kListingFile;
+  shell.pc.RunCommand("DIR " + std::string(folder) + "\\" + std::string(mask) + ">" + listing);
+  ReadListingFile(shell, listing, entries, count, files);
+  shell.pc.DeleteFiles(listing);
   if (entries[1].empty()) return;
   SortListingEntries(entries, count);
 }

@@ -22,5 +22,6 @@ static_assert(kIconFirstY + kIconRows * kIconRowStep > kIconColumnBreak);
 // answer presses.
 inline constexpr int kIconHitSize = 30;
 inline constexpr int kIconHitColumns = 3;
+inline constexpr int kOpenableIcons = kIconRows * kIconHitColumns;
 
 }  // namespace velm

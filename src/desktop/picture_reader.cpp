@@ -163,26 +163,17 @@ void DrawImage(Shell& shell, PictureBytes& file, const Placement& at) {
   }
 }
 
-void DeleteEmptyPicture(Shell& shell, std::string_view path) {
-  try {
-    shell.pc.DeleteFiles(path);
-  } catch (const DosError&) {
-    // A file that cannot go (read-only) just stays; there is nothing to draw either way.
-  }
-}
-
 }  // namespace
 
 void DrawPictureFile(Shell& shell, int16_t x, int16_t y, std::string_view path) {
   MouseHidden hidden(shell);
   Dos& dos = shell.pc.dos;
-  // Opening makes a missing picture as an empty file, which goes again; an empty file that was
-  // already there is the user's and stays.
-  const bool created = dos.OpenByteFile(path);
+  // A missing picture draws nothing, and no empty file is made for it: the folder is the
+  // user's, and may be one velm can only read.
+  if (!dos.OpenByteFileIfPresent(path)) return;
   const int64_t length = dos.Length(kPictureFile);
   if (length == 0) {
     dos.Close(kPictureFile);
-    if (created) DeleteEmptyPicture(shell, path);
     return;
   }
   PictureBytes file(dos, length);

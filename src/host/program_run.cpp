@@ -104,6 +104,7 @@ int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors) {
   std::string hostReport;
   std::string runTimeError;
   std::string errorLine;
+  shell.terminal = &errors;
   try {
     RunShell(shell);
   } catch (const ProgramEnd& end) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -115,6 +116,8 @@ struct Shell {
 
   // --trace: where statements and events are logged; nullptr when tracing is off.
   TraceLog* trace = nullptr;
+  // Where notes for the user go on the host's terminal; nullptr: nowhere.
+  std::ostream* terminal = nullptr;
 };
 
 }  // namespace velm

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include <ostream>
+
 #include "desktop/desk_icons.h"
 #include "desktop/directory_listing.h"
 #include "desktop/icon_layout.h"
@@ -37,6 +39,15 @@ void DarkenSplash(Shell& shell) {
     shell.pc.vga.SetPalette(n, n - 1);
     WaitMoreThan(shell, 0.3f);
   }
+}
+
+// Only the first columns of icons answer a click: with more desk files than that, the user
+// learns why the others do nothing.
+void NoteUnopenedIcons(const Shell& shell, int deskFiles) {
+  if (shell.terminal == nullptr || deskFiles <= kOpenableIcons) return;
+  *shell.terminal << "velm: \\desk holds " << deskFiles << " files; the desktop lists at most "
+                  << kDeskEntries - 1 << " of them and opens only the first " << kOpenableIcons
+                  << " with a click\n";
 }
 
 }  // namespace
@@ -102,7 +113,10 @@ void StartShell(Shell& shell) {
   if (shell.ConfigLines[3] == "1") {
     DrawPictureFile(shell, 0, 0, CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[4]);
   }
-  ListDirectory(shell, CurrentDirPath(shell) + "\\desk", shell.DeskEntries, "*.*", shell.deskCount);
+  int deskFiles = 0;
+  ListDirectory(shell, CurrentDirPath(shell) + "\\desk", shell.DeskEntries, "*.*", shell.deskCount,
+                &deskFiles);
+  NoteUnopenedIcons(shell, deskFiles);
   shell.iconX = kIconFirstX;
   shell.iconY = kIconFirstY;
   for (int k = 1; k <= shell.deskCount; ++k) DrawDeskIcon(shell, k);

@@ -246,6 +246,9 @@ TEST_F(Interpreter, EveryReservedDeviceNameIsADeviceNeverAFile) {
       {"TYPE COM2", {"Not ready error reading device COM2"}},
       {"DEL LPT3", {"Access denied"}},
       {"DEL \\DESK\\NUL", {"Access denied"}},
+      {"ECHO x>CLOCK$", {}},
+      {"TYPE clock$", {}},
+      {"DEL CLOCK$", {"Access denied"}},
       {"ECHO hi>\\NOPE\\NUL", {"File creation error"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Lines(c.line), c.shown) << c.line;

@@ -20,10 +20,21 @@ namespace {
 
 class DirectoryListingTest : public DeskFixture {
  protected:
+  // velm makes its \tmp before the shell starts.
+  DirectoryListingTest() { std::filesystem::create_directories(Folder() / "tmp"); }
   int16_t List(const std::string& mask = "*.*", const std::string& folder = "C:\\DESK") {
     int16_t count = -1;
-    ListDirectory(shell_, folder, entries_, mask, count);
+    ListDirectory(shell_, folder, entries_, mask, count, &files_);
     return count;
+  }
+  // What the listing left in a folder of the drive.
+  std::vector<std::string> FilesIn(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder() / relative)) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
   int16_t Read(const std::string& path) {
     int16_t count = -1;
@@ -37,6 +48,7 @@ class DirectoryListingTest : public DeskFixture {
     return names;
   }
   ListingEntries entries_{};
+  int files_ = -1;
 };
 
 TEST_F(DirectoryListingTest, FilesAreListedSortedByNameWithoutFolders) {
@@ -61,17 +73,42 @@ TEST_F(DirectoryListingTest, FilesAreListedSortedByNameWithoutFolders) {
   EXPECT_EQ(entries_[1].substr(12, 14), std::string(13, ' ') + "5") << "size field";
   EXPECT_TRUE(entries_[0].empty());
   EXPECT_TRUE(entries_[7].empty());
-  EXPECT_FALSE(Exists("DIRLIST.TXT"));
+  EXPECT_EQ(files_, 6);
+  EXPECT_TRUE(FilesIn("tmp").empty()) << "the listing file is gone";
+  EXPECT_TRUE(FilesIn("").empty()) << "nothing is written in the top folder";
   EXPECT_EQ(pc_.dos.FreeFileNumber(), 1) << "the listing file is closed";
 }
 
-TEST_F(DirectoryListingTest, TheListingFileIsWrittenInTheCurrentDirectory) {
+TEST_F(DirectoryListingTest, TheListingFileGoesToTmpBelowTheCurrentDirectory) {
   WriteFile("desk/one.txt", "1");
-  std::filesystem::create_directories(Folder() / "work");
+  std::filesystem::create_directories(Folder() / "work" / "tmp");
   pc_.dos.ChangeDirectory("C:\\WORK");
   EXPECT_EQ(List(), 1);
-  EXPECT_FALSE(Exists("work/DIRLIST.TXT"));
-  EXPECT_FALSE(Exists("DIRLIST.TXT"));
+  EXPECT_TRUE(FilesIn("work").empty());
+  EXPECT_TRUE(FilesIn("work/tmp").empty());
+  EXPECT_TRUE(FilesIn("tmp").empty());
+}
+
+// A file of the user's named like the listing, in any case, in the top folder or in the desk
+// itself, is neither overwritten nor deleted; the one in the desk is listed like any other.
+TEST_F(DirectoryListingTest, AUsersDirlistFileStaysAsItWas) {
+  for (const char* name : {"DIRLIST.TXT", "dirlist.txt", "DirList.Txt"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder() / "tmp");
+    WriteFile(std::string(name), "mine\r\n");
+    WriteFile(std::string("desk/") + name, "also mine\r\n");
+    WriteFile("desk/one.txt", "1");
+    pc_.dos.MapDrive('C', Folder());  // the folder was made anew
+    ASSERT_EQ(List(), 2);
+    EXPECT_EQ(Names(2), (std::vector<std::string>{"DIRLIST  TXT", "ONE      TXT"}));
+    EXPECT_EQ(FilesIn(""), std::vector<std::string>{name});
+    std::ifstream top(Folder() / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(top), {}), "mine\r\n");
+    std::ifstream desk(Folder() / "desk" / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(desk), {}), "also mine\r\n");
+    EXPECT_TRUE(FilesIn("tmp").empty());
+  }
 }
 
 TEST_F(DirectoryListingTest, NothingMatchingGivesNoEntriesAndNoError) {
@@ -85,7 +122,8 @@ TEST_F(DirectoryListingTest, NothingMatchingGivesNoEntriesAndNoError) {
     entries_ = {};
     EXPECT_EQ(List(c.mask, c.folder), 0) << c.folder << "\\" << c.mask;
     EXPECT_TRUE(entries_[1].empty()) << "\"File not found\" is no entry";
-    EXPECT_FALSE(Exists("DIRLIST.TXT"));
+    EXPECT_EQ(files_, 0);
+    EXPECT_TRUE(FilesIn("tmp").empty());
   }
   std::filesystem::create_directories(Folder() / "empty");
   EXPECT_EQ(List("*.*", "C:\\EMPTY"), 0) << "only . and ..";
@@ -114,7 +152,8 @@ TEST_F(DirectoryListingTest, MoreThan255FilesStopAtIndex255) {
     EXPECT_LE(entries_[static_cast<size_t>(k - 1)].substr(0, 8),
               entries_[static_cast<size_t>(k)].substr(0, 8));
   }
-  EXPECT_FALSE(Exists("DIRLIST.TXT"));
+  EXPECT_EQ(files_, 300) << "the files past the table are counted";
+  EXPECT_TRUE(FilesIn("tmp").empty());
 }
 
 struct ReadCase {

@@ -71,6 +71,9 @@ const DeviceCase kDevicePaths[] = {
     {"nul.txt", DosDeviceKind::Null},
     {"C:\\DESK\\NUL", DosDeviceKind::Null},
     {"\\desk\\Nul.Bas", DosDeviceKind::Null},
+    {"CLOCK$", DosDeviceKind::Null},
+    {"clock$.dat", DosDeviceKind::Null},
+    {"C:\\DESK\\Clock$:", DosDeviceKind::Null},
     {"CON", DosDeviceKind::Console},
     {"desk\\con.x", DosDeviceKind::Console},
     {"PRN", DosDeviceKind::Printer},
@@ -92,7 +95,8 @@ TEST_F(DosDevices, ReservedNamesAreDevicesInEveryFolderWithAnyExtension) {
     EXPECT_EQ(device->kind, c.kind) << c.path;
     EXPECT_TRUE(pc.dos.Exists(c.path)) << c.path;
   }
-  for (const char* name : {"COM5", "LPT4", "NULL", "CONFIG.SYS", "PRN1", "AUX~1", "C:\\DESK"}) {
+  for (const char* name :
+       {"COM5", "LPT4", "NULL", "CONFIG.SYS", "PRN1", "AUX~1", "C:\\DESK", "CLOCK", "CLOCK$$"}) {
     EXPECT_FALSE(pc.dos.DeviceAt(name).has_value()) << name;
   }
   // As for a file, the folder must be there.
@@ -164,9 +168,10 @@ TEST_F(DosDevices, DeletingADeviceIsRefusedAndWildcardsNeverReachOne) {
 TEST_F(DosDevices, HostFilesNamedLikeDevicesAreReachedThroughAnAlias) {
   root.Write("desk/aux.txt", "host file\r\n");
   root.Write("desk/nul", "another\r\n");
+  root.Write("desk/clock$", "time\r\n");
   std::vector<std::string> names;
   for (const DosEntry& entry : pc.dos.List("C:\\DESK", "*.*")) names.push_back(entry.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"AUX~1.TXT", "NUL~1"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"AUX~1.TXT", "CLOCK$~1", "NUL~1"}));
   pc.dos.OpenInput(1, "C:\\DESK\\AUX~1.TXT");
   EXPECT_EQ(pc.dos.LineInput(1), "host file");
   pc.dos.Close(1);
@@ -174,6 +179,8 @@ TEST_F(DosDevices, HostFilesNamedLikeDevicesAreReachedThroughAnAlias) {
   EXPECT_TRUE(pc.dos.ReadFile("C:\\DESK\\NUL").empty());
   pc.dos.WriteFile("C:\\DESK\\NUL", "dropped");
   EXPECT_EQ(root.Read("desk/nul"), "another\r\n");
+  pc.dos.WriteFile("C:\\DESK\\CLOCK$", "dropped");
+  EXPECT_EQ(root.Read("desk/clock$"), "time\r\n");
 }
 
 }  // namespace

@@ -180,5 +180,29 @@ TEST_F(FixtureDesktopTest, MissingPicturesLeaveTheDesktopPlainButLabelsAreDrawn)
   EXPECT_FALSE(drive.Exists("gfx/FILE.ICO"));
 }
 
+// Icons past the third column take no click: with more desk files than that, one line on the
+// terminal at start-up says how many there are, how many open and how many are listed.
+TEST_F(FixtureDesktopTest, MoreDeskFilesThanOpenAreNotedOnceOnTheTerminal) {
+  struct Case {
+    int files;
+    const char* line;
+  };
+  for (const Case c : {Case{21, ""},
+                       Case{22,
+                            "velm: \\desk holds 22 files; the desktop lists at most 255 of "
+                            "them and opens only the first 21 with a click\n"},
+                       Case{300,
+                            "velm: \\desk holds 300 files; the desktop lists at most 255 of "
+                            "them and opens only the first 21 with a click\n"}}) {
+    SCOPED_TRACE(c.files);
+    drive.Remove("desk");
+    for (int i = 1; i <= c.files; ++i) drive.Write("desk/f" + std::to_string(i) + ".txt", "x");
+    ShellRun run(drive.Root(), "14 quit\n");
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.HostErrors(), c.line);
+    EXPECT_EQ(run.shell().deskCount, std::min(c.files, 255));
+  }
+}
+
 }  // namespace
 }  // namespace velm::testing

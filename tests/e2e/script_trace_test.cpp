@@ -26,8 +26,10 @@ struct TracedRun {
   std::string text;
   std::vector<std::string> lines;
 };
-TracedRun RunTraced(const testing::FixtureDrive& drive, const std::string& replay) {
+TracedRun RunTraced(const testing::FixtureDrive& drive, const std::string& replay,
+                    testing::ShellRun::Probe probe = {}) {
   testing::ShellRun run(drive.Root(), replay);
+  if (probe) run.SetProbe(std::move(probe));
   std::ostringstream out;
   TraceLog log(out, TraceLog::kDefaultLimit);
   run.shell().trace = &log;
@@ -119,8 +121,11 @@ TEST(ScriptTrace, ARunTimeErrorEndsTheTraceWithItsReport) {
   testing::FixtureDrive drive;
   drive.WriteStandard();
   drive.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 0,10,10,W", "end"});
-  std::filesystem::remove_all(drive.Root() / "tmp");  // the window's images have nowhere to go
-  const TracedRun traced = RunTraced(drive, "");
+  // Once the boot script runs, the window's images have nowhere to go.
+  const std::filesystem::path tmp = drive.Root() / "tmp";
+  const TracedRun traced = RunTraced(drive, "", [&](Pc&, Shell& shell) {
+    if (shell.scripts[1].programCounter >= 1) std::filesystem::remove_all(tmp);
+  });
   EXPECT_EQ(traced.status, 1);
   const std::vector<std::string>& lines = traced.lines;
   const std::string& text = traced.text;

@@ -220,9 +220,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReportedFailure{"SplashNotAnImageFile",
                         [](FixtureDrive& d) { d.Write("gfx/velm.bsv", "hello"); },
                         "Bad file format", "velm: loading C:\\gfx\\velm.bsv: Bad file format"},
-        ReportedFailure{"NoTmpFolderAtShutdown", [](FixtureDrive& d) { d.Remove("tmp"); },
-                        "Path not found", "velm: deleting C:\\tmp\\*.*: Path not found"}),
+        // The desk listing is the first file written there.
+        ReportedFailure{"NoTmpFolder", [](FixtureDrive& d) { d.Remove("tmp"); }, "Path not found",
+                        "velm: opening C:\\tmp\\DIRLIST.TXT: Path not found"}),
     [](const ::testing::TestParamInfo<ReportedFailure>& failure) { return failure.param.name; });
+
+TEST(StartupReportedFailure, ATmpFolderGoneByShutdownIsReportedThere) {
+  FixtureDrive drive;
+  drive.WriteStandard();
+  ShellRun run(drive.Root(), "14 key Escape\n");
+  const std::filesystem::path tmp = drive.Root() / "tmp";
+  run.SetProbe([&](Pc& pc, Shell&) {
+    if (pc.clock.Elapsed() > 13.5) std::filesystem::remove_all(tmp);
+  });
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.HostErrors(), "velm: deleting C:\\tmp\\*.*: Path not found\n");
+}
 
 TEST(StartupNoMouse, MessageStaysUntilAKeyThenTheProgramEnds) {
   FixtureDrive drive;

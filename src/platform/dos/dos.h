@@ -88,10 +88,10 @@ class Dos {
   // goes nowhere.
   void SetConsole(DosConsole* console);
 
-  // The device a path names: a reserved name (CON, NUL, PRN, AUX, COM1-COM4, LPT1-LPT3, with
-  // any extension or a colon) as the last name, in a folder that exists ("Path not found"
+  // The device a path names: a reserved name (CON, NUL, CLOCK$, PRN, AUX, COM1-COM4, LPT1-LPT3,
+  // with any extension or a colon) as the last name, in a folder that exists ("Path not found"
   // otherwise). Devices are never host files: opening, reading, writing, deleting and listing
-  // reach the device. NUL takes everything and reads as empty; CON is the screen and the
+  // reach the device. NUL and CLOCK$ take everything and read as empty; CON is the screen and the
   // keyboard; the printers (no printer attached) read as empty and refuse writing with "Device
   // timeout"; AUX and COM1-COM4 (nothing attached) refuse reading and writing with "Device
   // timeout". Deleting a device is "Permission denied".
@@ -123,11 +123,14 @@ class Dos {
   void OpenOutput(int number, std::string_view path);  // line files, writing (truncates)
   void OpenAppend(int number, std::string_view path);
   // Byte access; a missing file is created empty, and then the result is true.
+  // A file that velm may only read opens all the same; writing to it is "Permission denied".
   bool OpenBinary(int number, std::string_view path);
   // File 255 is the number for byte access. Its users hand it over without closing it (the
   // picture reader leaves it open), so each one closes it first, then opens `path` under it.
   static constexpr int kByteFile = 255;
   bool OpenByteFile(std::string_view path);
+  // The same for a file that is there; a missing one is not made: false, and nothing is open.
+  bool OpenByteFileIfPresent(std::string_view path);
   void Close(int number);  // a number that is not open: nothing happens
   void CloseAll();
 
@@ -169,6 +172,9 @@ class Dos {
 
  private:
   void OpenWriter(int number, std::string_view path, bool append);
+  // With `create`, a missing file is made and the result says whether it was; without, a
+  // missing file opens nothing and the result says whether one opened.
+  bool OpenBinaryFile(int number, std::string_view path, bool create);
   std::vector<DosEntry> ListFolder(std::string_view folderPath, std::string_view mask) const;
   std::vector<uint8_t> ReadHostFile(std::string_view path) const;
   void WriteWholeFile(std::string_view path, std::string_view bytes, int flags);

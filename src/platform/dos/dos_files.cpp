@@ -222,38 +222,54 @@ void Dos::OpenAppend(int number, std::string_view path) {
 }
 
 bool Dos::OpenBinary(int number, std::string_view path) {
+  return OpenBinaryFile(number, path, true);
+}
+
+bool Dos::OpenBinaryFile(int number, std::string_view path, bool create) {
   const std::string shown = ShownPath(path);
-  bool created = false;
+  bool opened = false;
   WithContext("opening", shown, [&] {
     impl_->CheckNumberFree(number);
     if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
       impl_->files[static_cast<size_t>(number)] =
           impl_->OpenDevice(FileMode::Binary, device->kind, shown);
+      opened = !create;  // a device is always there, and never made
       return;
     }
     const Resolved target = impl_->ResolveFile(path);
+    if (!target.exists && !create) return;
     if (target.exists) impl_->CheckNotOpen(target.host, false);
     auto file = std::make_unique<OpenFile>();
     file->mode = FileMode::Binary;
     file->shownPath = shown;
-    if (target.exists && !target.directory && target.readOnly) {
-      // A read-only file can still be read byte by byte; writing to it is refused.
-      file->writable = false;
-      file->fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (target.exists && !target.directory) {
+      // A file that may not be written (read-only, or on a folder velm may only read) can still
+      // be read byte by byte; writing to it is refused.
+      file->fd = target.readOnly ? -1 : ::open(target.host.c_str(), O_RDWR | O_CLOEXEC);
+      if (file->fd < 0 &&
+          (target.readOnly || errno == EACCES || errno == EPERM || errno == EROFS)) {
+        file->writable = false;
+        file->fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
+      }
       if (file->fd < 0) ThrowHostError(errno);
     } else {
       file->fd = impl_->OpenForWriting(target, O_RDWR);
     }
     Identify(*file);
     impl_->files[static_cast<size_t>(number)] = std::move(file);
-    created = !target.exists;
+    opened = create ? !target.exists : true;
   });
-  return created;
+  return opened;
 }
 
 bool Dos::OpenByteFile(std::string_view path) {
   Close(kByteFile);
   return OpenBinary(kByteFile, path);
+}
+
+bool Dos::OpenByteFileIfPresent(std::string_view path) {
+  Close(kByteFile);
+  return OpenBinaryFile(kByteFile, path, false);
 }
 
 void Dos::Close(int number) {

@@ -14,9 +14,12 @@ char UpperChar(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-constexpr std::array<DosDeviceName, 11> kDevices{{
+constexpr std::array<DosDeviceName, 12> kDevices{{
     {"CON", DosDeviceKind::Console},
     {"NUL", DosDeviceKind::Null},
+    // The clock device: no program of velm's PC reads the clock through it, so it takes and
+    // gives what NUL does.
+    {"CLOCK$", DosDeviceKind::Null},
     {"PRN", DosDeviceKind::Printer},
     {"LPT1", DosDeviceKind::Printer},
     {"LPT2", DosDeviceKind::Printer},

@@ -40,7 +40,7 @@ bool HasWildcards(std::string_view text);
 // ("NUL.TXT") or a trailing colon ("PRN:"), and never for a file.
 enum class DosDeviceKind {
   Console,  // CON: the screen and the keyboard
-  Null,     // NUL: takes everything, gives nothing
+  Null,     // NUL, CLOCK$: takes everything, gives nothing
   Printer,  // PRN, LPT1 to LPT3: no printer is attached
   Serial,   // AUX, COM1 to COM4: nothing is attached
 };
