@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "desktop/desk_entry.h"
 #include "desktop/font_text.h"
 #include "desktop/icon_layout.h"
 #include "desktop/picture_reader.h"
@@ -18,20 +19,7 @@ constexpr int16_t kLabelShift = 16;
 constexpr int kOtherPictureLine = 5;
 constexpr int kProgramPictureLine = 8;
 
-std::string_view Field(std::string_view entry, size_t start, size_t length) {
-  if (start >= entry.size()) return {};
-  std::string_view field = entry.substr(start, length);
-  const size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = field.find_last_not_of(' ');
-  return field.substr(first, last - first + 1);
-}
-
 }  // namespace
-
-std::string DeskIconLabel(std::string_view entry) {
-  return std::string(Field(entry, 0, 8)) + "." + std::string(Field(entry, 8, 4));
-}
 
 void DrawDeskIcon(Shell& shell, int k) {
   if (k < 0 || k >= kDeskEntries) return;
@@ -41,10 +29,9 @@ void DrawDeskIcon(Shell& shell, int k) {
     shell.iconY = kIconFirstY;
     shell.iconX = static_cast<int16_t>(shell.iconX + kIconColumnStep);
   }
-  const std::string& entry = shell.DeskEntries[static_cast<size_t>(k)];
-  const std::string_view extension = Field(entry, 8, 4);
-  const std::string label = DeskIconLabel(entry);
-  if (extension == "EXE" || extension == "COM") {
+  const DeskEntry entry = ReadDeskEntry(shell.DeskEntries[static_cast<size_t>(k)]);
+  const std::string label = entry.FileName();
+  if (entry.IsProgram()) {
     picture = CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[kProgramPictureLine];
   }
   DrawPictureFile(shell, shell.iconX, shell.iconY, picture);

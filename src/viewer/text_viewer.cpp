@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "desktop/desk_icons.h"
+#include "desktop/desk_entry.h"
 #include "platform/dos/dos.h"
 #include "platform/program_end.h"
 #include "shell/directory_path.h"
@@ -105,10 +105,6 @@ void Redraw(Vga& vga, const ViewerLines& lines, int16_t top, int previousOffset)
 
 }  // namespace
 
-std::string ViewerPath(Shell& shell, std::string_view entry) {
-  return CurrentDirPath(shell) + "\\desk\\" + DeskIconLabel(entry);
-}
-
 void ShowTextViewer(Shell& shell, std::string_view entry) {
   Pc& pc = shell.pc;
   Vga& vga = pc.vga;
@@ -116,7 +112,7 @@ void ShowTextViewer(Shell& shell, std::string_view entry) {
   SaveScreen(shell);
   pc.dos.CloseAll();
 
-  const std::string path = ViewerPath(shell, entry);
+  const std::string path = DeskEntryPath(shell, entry);
   ViewerLines lines{};
   ReadLines(pc.dos, path, lines);
 

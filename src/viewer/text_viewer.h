@@ -16,7 +16,4 @@ struct Shell;
 // shows the DOS message ("File not found") as its only line.
 void ShowTextViewer(Shell& shell, std::string_view entry);
 
-// The file a DeskEntries line names: CurrentDirPath + "\desk\" + name + "." + extension.
-std::string ViewerPath(Shell& shell, std::string_view entry);
-
 }  // namespace velm

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/desk_entry.h"
 #include "desktop/icon_layout.h"
 #include "script/launcher.h"
-#include "script/tokens.h"
 #include "shell/directory_path.h"
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
@@ -74,17 +74,6 @@ int WindowHit(const Shell& shell, int x, int y, int lowest, bool titleBar) {
   return 0;
 }
 
-// Columns 1 to 8 hold the name, 9 to 12 a blank and the extension.
-std::string DeskFilePath(Shell& shell, std::string_view entry) {
-  std::string extension;
-  if (entry.size() > 8) {
-    for (char c : entry.substr(8, 4)) {
-      if (c != ' ') extension += c;
-    }
-  }
-  return CurrentDirPath(shell) + "\\desk\\" + std::string(TokenView(entry, 1)) + "." + extension;
-}
-
 void Deactivate(Shell& shell) {
   shell.ActiveWindow = 0;
   shell.CurrentSlot = 0;
@@ -149,7 +138,7 @@ void LeftPress(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
     if (entry != 0) {
       // The icons show the desk as it was listed: a file gone since (deleted by a script or on
       // the host) is passed over, where opening it would end velm with "File not found".
-      const std::string path = DeskFilePath(shell, shell.DeskEntries[static_cast<size_t>(entry)]);
+      const std::string path = DeskEntryPath(shell, shell.DeskEntries[static_cast<size_t>(entry)]);
       if (shell.pc.dos.Exists(path)) LaunchFile(shell, path);
       WaitMoreThan(shell, kPressWait);
       // A press held on past the wait would open the icon again on every pass, each copy

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desk_fixture.h"
+#include "desktop/desk_entry.h"
 #include "support/case_name.h"
 
 namespace velm::testing {
@@ -102,7 +103,7 @@ TEST_P(IconPictureTest, ProgramsGetTheirOwnPicture) {
   Icons({Entry(c.name, c.extension)});
   EXPECT_EQ(Pixel(30, 0), c.colour);
   EXPECT_EQ(Pixel(61, 31), c.colour);
-  EXPECT_EQ(DeskIconLabel(shell_.DeskEntries[1]), c.label);
+  EXPECT_EQ(ReadDeskEntry(shell_.DeskEntries[1]).FileName(), c.label);
   // The strip starts at lx + 6 = 30 - 16 - n / 2 + 6.
   const int n = static_cast<int>(std::string(c.label).size());
   const int left = 30 - 16 - n / 2 + 6;

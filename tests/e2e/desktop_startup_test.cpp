@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desk_entry.h"
 #include "desktop/desk_fixture.h"
 #include "desktop/desk_icons.h"
 #include "desktop/picture_reader.h"
@@ -75,7 +76,7 @@ TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndSevenIcons) {
   const std::vector<std::string> labels = {"CATCH.BAS",    "CLOCK.BAS",  "FORM.BAS",  "HELLO.BAS",
                                            "MUSICBOX.BAS", "README.TXT", "SKETCH.BAS"};
   for (int k = 1; k <= 7; ++k) {
-    EXPECT_EQ(DeskIconLabel(shell.DeskEntries[static_cast<size_t>(k)]), labels[k - 1]);
+    EXPECT_EQ(ReadDeskEntry(shell.DeskEntries[static_cast<size_t>(k)]).FileName(), labels[k - 1]);
   }
   EXPECT_FALSE(drive.Exists("DIRLIST.TXT"));
 

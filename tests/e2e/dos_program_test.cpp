@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desk_entry.h"
 #include "desktop/desk_icons.h"
 #include "desktop/icon_layout.h"
 #include "host/dos_emulator.h"
@@ -67,7 +68,8 @@ TEST(DosProgramTest, AComFileOnTheDeskRunsInDosBoxAndTheDesktopComesBack) {
     ShellRun listing(drive.Root(), "14 quit\n");
     ASSERT_EQ(listing.Run(), 0) << listing.Terminal();
     for (int k = 1; k <= listing.shell().deskCount; ++k) {
-      if (DeskIconLabel(listing.shell().DeskEntries[static_cast<size_t>(k)]) == "WRITE.COM") {
+      if (ReadDeskEntry(listing.shell().DeskEntries[static_cast<size_t>(k)]).FileName() ==
+          "WRITE.COM") {
         entry = k;
       }
     }

@@ -37,6 +37,24 @@ TEST_F(PointerDeskTest, ScriptIconOpensItsWindow) {
   EXPECT_EQ(shell.ScriptCount, 1);
 }
 
+// The press opens the file the label names: a name with a blank inside is the whole name, not
+// its first word ("BACK.BAS", a file of its own, is icon 1).
+TEST_F(PointerDeskTest, AnIconWhoseNameHoldsABlankOpensThatFile) {
+  drive.Remove("desk/A.BAS");
+  drive.Remove("desk/B.BAS");
+  drive.WriteLines("desk/BACK 1.BAS",
+                   {"rem Velm_file back 1", "newwin 1 300 100 one", "spin", "goto spin"});
+  drive.WriteLines("desk/BACK.BAS",
+                   {"rem Velm_file back", "newwin 1 300 100 back", "spin", "goto spin"});
+  ShellRun run(drive.Root(), At(kInLoop, "click left 45 75") + At(kInLoop + 2, "quit"));
+  EXPECT_EQ(run.Run(), 0);
+  const Shell& shell = run.shell();
+  ASSERT_EQ(shell.deskCount, 2);
+  ASSERT_EQ(shell.DeskEntries[2].substr(0, 12), "BACK 1   BAS");
+  EXPECT_EQ(shell.WindowCount, 1);
+  EXPECT_EQ(shell.windows[1].title, "one");
+}
+
 TEST_F(PointerDeskTest, IconsAnswerOnlyOnceTheDesktopHasTheFocus) {
   // The first press on icon 2 only deactivates window "a"; the second opens "b", cascaded.
   ShellRun run(drive.Root(), At(kInLoop, "click left 45 15") + At(kInLoop + 2, "click left 45 75") +

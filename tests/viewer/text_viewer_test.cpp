@@ -340,14 +340,5 @@ TEST_F(TextViewerTest, ThePointerIsHiddenWhileTheTextIsShown) {
   EXPECT_TRUE(pc_.mouse.Visible());
 }
 
-TEST(ViewerPathTest, NameAndExtensionLoseTheirBlanks) {
-  Pc pc;
-  const auto folder = std::filesystem::temp_directory_path();
-  pc.dos.MapDrive('C', folder);
-  Shell shell(pc);
-  EXPECT_EQ(ViewerPath(shell, "README   TXT         847"), "C:\\\\desk\\README.TXT");
-  EXPECT_EQ(ViewerPath(shell, "A        B"), "C:\\\\desk\\A.B");
-}
-
 }  // namespace
 }  // namespace velm::testing
