@@ -22,6 +22,8 @@
 //   pixel: X Y COLOUR          a pixel at the end
 //   took: NAME SECONDS         the integer variable became non-zero that long after the start
 //   diagnostic: TEXT           the one message the example shows on purpose
+//   check: TEXT                velm --check reports this (a part of one finding's message);
+//                              every finding must be listed so, and no other is allowed
 //   -->
 // A block without the marker line gets one put in front, as the manual says.
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "script/script_check.h"
 #include "support/fixture_drive.h"
 #include "support/scenario_state.h"
 #include "support/screen_text.h"
@@ -280,7 +283,8 @@ TEST_P(ManualExample, RunsAndDoesWhatTheTextSays) {
     } else if (d.key == "diagnostic") {
       expectedDiagnostic = d.value;
     } else {
-      EXPECT_TRUE(d.key == "as" || d.key == "setup" || d.key == "do" || d.key == "wait")
+      EXPECT_TRUE(d.key == "as" || d.key == "setup" || d.key == "do" || d.key == "wait" ||
+                  d.key == "check")
           << "unknown directive " << d.key;
     }
   }
@@ -292,6 +296,31 @@ TEST_P(ManualExample, RunsAndDoesWhatTheTextSays) {
   for (const char* message : kDiagnostics) {
     const bool shown = screenText.find(message) != std::string::npos;
     EXPECT_EQ(shown, expectedDiagnostic == message) << message;
+  }
+}
+
+// The checker reports exactly the traps an example shows on purpose: nothing in a plain one.
+TEST_P(ManualExample, CheckReportsOnlyWhatTheTextShows) {
+  const Example& example = GetParam();
+  SCOPED_TRACE("docs/scripting.md line " + std::to_string(example.line));
+  std::vector<std::string> expected;
+  for (const Directive& d : example.directives) {
+    if (d.key == "check") expected.push_back(d.value);
+  }
+  std::vector<bool> found(expected.size(), false);
+  for (const CheckFinding& finding : CheckScriptLines(ScriptLines(example.code))) {
+    bool listed = false;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (!found[i] && finding.message.find(expected[i]) != std::string::npos) {
+        found[i] = listed = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(listed) << "a finding the text does not show: "
+                        << FormatFinding("example", finding);
+  }
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(found[i]) << "no finding says: " << expected[i];
   }
 }
 
