@@ -5,8 +5,8 @@
 #include "script/arguments.h"
 #include "script/same_text.h"
 #include "script/script_report.h"
+#include "script/slot_freeing.h"
 #include "shell/shell.h"
-#include "windows/window_table.h"
 
 namespace velm {
 
@@ -139,23 +139,8 @@ void GotoStatement(Statement& st) {
 }
 
 void EndStatement(Statement& st) {
-  Shell& shell = st.shell;
-  CloseActiveWindow(shell);
-  // A count that is already 0 (a slot filled without the launcher) stays 0.
-  shell.ScriptCount = static_cast<int16_t>(std::max(0, shell.ScriptCount - 1));
-  ScriptSlot& slot = st.slot;
-  slot.lineCount = 0;
-  slot.programCounter = 0;
-  slot.intCount = 0;
-  slot.strCount = 0;
-  slot.sleepStart = 0.0f;
-  shell.idleStart = shell.pc.TimerSeconds();
-  slot.inputActive = 0;
-  // The string names and values stay; with strCount 0 no lookup reaches them.
-  slot.intValues.fill(0);
-  slot.intNames.Clear();
-  shell.CurrentSlot = static_cast<int16_t>(st.slotNumber - 1);
-  st.advance = false;
+  EndScript(st.shell, st.slotNumber);
+  st.advance = false;  // the program counter of the slot is already 0
 }
 
 }  // namespace velm

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "script/slot_freeing.h"
 #include "script/tokens.h"
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
@@ -64,7 +65,8 @@ void LoadScript(Shell& shell, std::string_view path) {
       break;
     }
   }
-  if (s == 0) {  // the count keeps its new value
+  if (s == 0) {
+    GiveUpLaunch(shell);
     TraceEvent(shell, [] { return std::string("  not loaded: no free slot"); });
     return;
   }
@@ -80,6 +82,7 @@ void LoadScript(Shell& shell, std::string_view path) {
   // Only the new script's own lines: behind its last one it halts, as at an empty line, where
   // the lines of a longer script before it would run on as a ghost of that script.
   slot.lines.Clear();
+  ++slot.load;
 
   pc.dos.OpenInput(kFile, path);
   pc.random.Seed(pc.TimerSeconds());

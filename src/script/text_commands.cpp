@@ -108,7 +108,7 @@ void ScrollWhenFull(Shell& shell, WindowSlot& w) {
 // and scrolling at the bottom.
 void ConsoleWrite(Shell& shell, WindowSlot& w, std::string_view text) {
   StoreEdges(w);
-  const int16_t window = shell.ActiveWindow;
+  const auto window = static_cast<int16_t>(ScriptWindowIndex(shell));
   for (size_t i = 0; i < text.size(); ++i) {
     DrawFontText(shell, static_cast<int16_t>(w.textX - kGlyphShift), w.textY, text.substr(i, 1),
                  kWhite, window);
@@ -123,7 +123,7 @@ void ConsoleWrite(Shell& shell, WindowSlot& w, std::string_view text) {
 
 void DrawAtCursor(Shell& shell, const WindowSlot& w, std::string_view text, int16_t colour) {
   DrawFontText(shell, static_cast<int16_t>(w.textX - kGlyphShift), w.textY, text, colour,
-               shell.ActiveWindow);
+               static_cast<int16_t>(ScriptWindowIndex(shell)));
 }
 
 void PositionedPrint(Statement& st, WindowSlot& w) {
@@ -133,7 +133,7 @@ void PositionedPrint(Statement& st, WindowSlot& w) {
   const auto py =
       static_cast<int16_t>(std::clamp<int>(IntegerArgument(st, 3), 0, std::max<int>(w.height, 0)));
   const auto c = static_cast<int16_t>(std::clamp<int>(IntegerArgument(st, 99), 0, 15));
-  const int16_t window = shell.ActiveWindow;
+  const auto window = static_cast<int16_t>(ScriptWindowIndex(shell));
   const std::string_view name = st.Token(4);
   bool matched = false;
   // Three independent look-ups: a name could in principle match more than one table.

@@ -2,6 +2,7 @@
 
 #include "platform/program_end.h"
 #include "script/launcher.h"
+#include "script/slot_freeing.h"
 #include "script/statement_reader.h"
 #include "shell/directory_path.h"
 #include "shell/mouse_access.h"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr std::string_view kEscape = "\x1b";
 constexpr std::string_view kTab = "\t";
-
-bool IsValidSlot(int slot) {
-  return slot >= 1 && slot < kScriptSlots;
-}
 
 void ScreenSaverTest(Shell& shell) {
   if (shell.saverSwitch != 1) return;
@@ -83,31 +80,6 @@ void MainLoopPass(Shell& shell) {
 void RunMainLoop(Shell& shell) {
   EnterMainLoop(shell);
   for (;;) MainLoopPass(shell);
-}
-
-void EscapeClose(Shell& shell) {
-  // The script of the closed window ends, and the script of the window that is on top then
-  // becomes current. (Ending whatever slot was current, and only lowering that number, ended the
-  // wrong script when another window had been picked, and left a script drawing into a window
-  // not its own.)
-  const int active = shell.ActiveWindow;
-  const int slot = active >= 1 && active < kWindowEntries ? shell.windows[active].scriptSlot : 0;
-  CloseActiveWindow(shell);
-  if (IsValidSlot(slot) && shell.scripts[slot].lineCount != 0) {
-    if (shell.ScriptCount > 0) --shell.ScriptCount;
-    ScriptSlot& script = shell.scripts[slot];
-    script.lineCount = 0;
-    script.programCounter = 0;
-    script.intCount = 0;
-    script.intNames.Clear();
-    script.strNames.Clear();
-    for (int i = 0; i < kVariables; ++i) {
-      script.intValues[i] = 0;
-      script.strValues[i].clear();
-    }
-  }
-  shell.idleStart = shell.pc.TimerSeconds();
-  SelectTopWindow(shell);
 }
 
 void ShutdownScreen(Shell& shell) {

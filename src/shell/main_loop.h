@@ -1,5 +1,5 @@
 #pragma once
-// The main event loop, the Escape close path and shutdown.
+// The main event loop and shutdown.
 
 namespace velm {
 
@@ -10,8 +10,6 @@ void EnterMainLoop(Shell& shell);
 // One pass: mouse, one script statement, one key, the saver, Escape and Tab, the pointer press.
 void MainLoopPass(Shell& shell);
 [[noreturn]] void RunMainLoop(Shell& shell);
-// Escape while a window is active.
-void EscapeClose(Shell& shell);
 // The curtain over the even rows, two seconds, then the message at row 25, column 30.
 void ShutdownScreen(Shell& shell);
 // Escape with no window active: the curtain, the wait, the message, "\tmp" emptied, text mode.

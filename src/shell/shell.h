@@ -32,8 +32,9 @@ struct WindowSlot {
   std::string title;
   int16_t textX = 0;
   int16_t textY = 0;
-  int16_t kind = 0;        // 0 text, 1 grey, 2 graphics
-  int16_t scriptSlot = 0;  // owner; 0 = entry free
+  int16_t kind = 0;         // 0 text, 1 grey, 2 graphics
+  int16_t scriptSlot = 0;   // owner's slot; 0 = entry free
+  uint32_t scriptLoad = 0;  // owner's load of that slot (ScriptSlot::load when it opened)
   int16_t rightEdge = 0;
   int16_t bottomEdge = 0;
   float blinkTime = 0.0f;
@@ -53,6 +54,8 @@ struct ScriptSlot {
   int16_t strCount = 0;
   float sleepStart = 0.0f;
   int16_t inputActive = 0;
+  // Counts the loads of this slot: a window opened by an earlier load belongs to nobody.
+  uint32_t load = 0;
 };
 
 // The read-only string variables the main loop fills on entry.

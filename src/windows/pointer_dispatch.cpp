@@ -7,6 +7,7 @@
 #include "desktop/desk_entry.h"
 #include "desktop/icon_layout.h"
 #include "script/launcher.h"
+#include "script/slot_freeing.h"
 #include "shell/directory_path.h"
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
@@ -31,17 +32,9 @@ bool IsWindowIndex(int n) {
   return n >= 0 && n < kWindowEntries;
 }
 
-bool IsScriptSlot(int s) {
-  return s >= 1 && s < kScriptSlots;
-}
-
 // The highest window index a search may look at: WindowCount, held inside the table.
 int TopIndex(const Shell& shell) {
   return std::clamp<int>(shell.WindowCount, 0, kWindowEntries - 1);
-}
-
-int16_t SlotOfWindow(const Shell& shell, int n) {
-  return IsWindowIndex(n) ? shell.windows[static_cast<size_t>(n)].scriptSlot : int16_t{0};
 }
 
 int IconHit(const Shell& shell, int x, int y) {
@@ -79,13 +72,14 @@ void Deactivate(Shell& shell) {
   shell.CurrentSlot = 0;
 }
 
-// B goes to the top entry, which then is the active window with its script current.
+// B goes to the top entry, which then is the active window with its script current. A window
+// whose script has ended runs nothing when chosen.
 void Activate(Shell& shell, int b) {
   shell.ActiveWindow = static_cast<int16_t>(b);
-  shell.CurrentSlot = SlotOfWindow(shell, b);
+  shell.CurrentSlot = WindowOwner(shell, b);
   BringWindowToFront(shell);
   shell.ActiveWindow = static_cast<int16_t>(TopIndex(shell));
-  shell.CurrentSlot = SlotOfWindow(shell, shell.ActiveWindow);
+  shell.CurrentSlot = WindowOwner(shell, shell.ActiveWindow);
 }
 
 // Sticky drag of window w: it follows the pointer from the press until the next press.
@@ -177,16 +171,7 @@ void RightPress(Shell& shell, int16_t x, int16_t y) {
     return;
   }
   if (title != shell.ActiveWindow) Activate(shell, title);
-  CloseActiveWindow(shell);
-  // The slot of CurrentSlot is freed; when it names no slot nothing is freed or counted down.
-  const int slot = shell.CurrentSlot;
-  if (IsScriptSlot(slot)) {
-    if (shell.ScriptCount > 0) --shell.ScriptCount;
-    ScriptSlot& script = shell.scripts[static_cast<size_t>(slot)];
-    script.lineCount = 0;
-    script.programCounter = 0;
-  }
-  SelectTopWindow(shell);
+  RightPressClose(shell);
 }
 
 }  // namespace

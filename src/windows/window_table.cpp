@@ -32,6 +32,10 @@ bool IsWindow(int n) {
   return n >= 1 && n <= kMostWindows;
 }
 
+bool IsSlot(int s) {
+  return s >= 1 && s < kScriptSlots;
+}
+
 // Right and bottom limit, then the left and top edge: a window always lies on the screen, so its
 // pictures hold what is under it and it can be reached with the pointer.
 int16_t Placed(int position, int size, int limit) {
@@ -71,6 +75,7 @@ void OpenWindow(Shell& shell, int16_t kind, int16_t& x, int16_t& y, int16_t widt
   shell.ActiveWindow = static_cast<int16_t>(n);
   WindowSlot& entry = shell.windows[static_cast<size_t>(n)];
   entry.scriptSlot = shell.CurrentSlot;
+  entry.scriptLoad = IsSlot(shell.CurrentSlot) ? shell.scripts[shell.CurrentSlot].load : 0;
   entry.kind = kind;
 
   const int w = ClampedWidth(width);
@@ -191,6 +196,22 @@ void DrawWindowFrame(Shell& shell, int16_t index, int16_t x1, int16_t y1, int16_
   MouseShow(shell);
 }
 
+int16_t WindowOwner(const Shell& shell, int n) {
+  if (!IsWindow(n)) return 0;
+  const WindowSlot& w = shell.windows[static_cast<size_t>(n)];
+  if (!IsSlot(w.scriptSlot)) return 0;
+  const ScriptSlot& owner = shell.scripts[static_cast<size_t>(w.scriptSlot)];
+  return owner.lineCount != 0 && owner.load == w.scriptLoad ? w.scriptSlot : int16_t{0};
+}
+
+int TopWindowOf(const Shell& shell, int slot) {
+  if (!IsSlot(slot)) return 0;
+  for (int n = std::min<int>(shell.WindowCount, kMostWindows); n >= 1; --n) {
+    if (WindowOwner(shell, n) == slot) return n;
+  }
+  return 0;
+}
+
 void SelectTopWindowSearch(Shell& shell) {
   for (int n = shell.WindowCount; n >= 1; --n) {
     if (n < kWindowEntries && shell.windows[n].scriptSlot != 0) {
@@ -202,9 +223,8 @@ void SelectTopWindowSearch(Shell& shell) {
 
 void SelectTopWindow(Shell& shell) {
   SelectTopWindowSearch(shell);
-  const int active = shell.ActiveWindow;
-  shell.CurrentSlot =
-      (active >= 0 && active < kWindowEntries) ? shell.windows[active].scriptSlot : int16_t{0};
+  // A window whose script has ended runs nothing: its slot may hold another script by now.
+  shell.CurrentSlot = WindowOwner(shell, shell.ActiveWindow);
 }
 
 }  // namespace velm

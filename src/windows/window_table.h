@@ -26,9 +26,16 @@ void CloseActiveWindow(Shell& shell);
 void DrawWindowFrame(Shell& shell, int16_t index, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                      int16_t colour, std::string_view title, int16_t kind);
 
+// The slot of the script that owns window n: the load that opened it, while it is still
+// loaded. 0 for the desktop, a window whose script has ended (a window of nobody) and an index
+// outside the table.
+int16_t WindowOwner(const Shell& shell, int n);
+// The topmost window that the running load of `slot` owns; 0 when it has none.
+int TopWindowOf(const Shell& shell, int slot);
+
 // For n from WindowCount down to 1, the first window with a script becomes ActiveWindow.
 void SelectTopWindowSearch(Shell& shell);
-// The search, then CurrentSlot = scriptSlot of ActiveWindow.
+// The search, then CurrentSlot = the owner of ActiveWindow (0 for a window of nobody).
 void SelectTopWindow(Shell& shell);
 
 }  // namespace velm

@@ -191,7 +191,8 @@ TEST_F(Launcher, TakesTheLowestFreeSlot) {
   EXPECT_EQ(shell_.ScriptCount, 2);
 }
 
-TEST_F(Launcher, CountWithoutAFreeSlotKeepsItsNewValue) {
+// A count lower than the slots in use is set right when no free slot is found.
+TEST_F(Launcher, CountWithoutAFreeSlotIsTheNumberOfLoadedScripts) {
   const std::string path = WriteScript("A.BAS", {"rem Velm_file", "rem"});
   Fill(1, {"rem one"});
   Fill(2, {"rem two"});
@@ -266,6 +267,8 @@ TEST_F(Launcher, AFileWithNoLineIsNotLoadedAndVelmGoesOn) {
 TEST_F(Launcher, DosProgramMakesTheTopScriptWindowActive) {
   std::filesystem::create_directories(folder_ / "tmp");  // the screen is saved there
   WriteScript("PROG.EXE", {"not a program"});
+  Fill(1, {"rem one"});
+  Fill(4, {"rem four"});
   shell_.WindowCount = 3;
   shell_.windows[1].scriptSlot = 1;
   shell_.windows[2].scriptSlot = 4;
@@ -277,7 +280,7 @@ TEST_F(Launcher, DosProgramMakesTheTopScriptWindowActive) {
   EXPECT_EQ(shell_.ActiveWindow, 2);
   EXPECT_EQ(shell_.CurrentSlot, 4);
   EXPECT_NEAR(shell_.idleStart, pc_.clock.TimerSeconds(), 0.1);
-  EXPECT_EQ(shell_.ScriptCount, 0);
+  EXPECT_EQ(shell_.ScriptCount, 2);
 }
 
 TEST_F(Launcher, DosProgramWithoutWindowsStopsTheRunningScript) {

@@ -1,6 +1,9 @@
 // Single passes of the main loop on a shell whose tables a test sets up.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/host.h"
 #include "platform/program_end.h"
 #include "shell/main_loop.h"
@@ -86,14 +89,14 @@ TEST_F(MainLoopPassTest, EscapeCloseFreesTheClosedWindowsSlot) {
   EXPECT_EQ(s.inputActive, 1) << "left as it was";
   EXPECT_EQ(s.lines[0], "rem Velm_file one") << "lines are never cleared";
   EXPECT_EQ(shell.ScriptCount, 1);
-  EXPECT_EQ(shell.CurrentSlot, 0) << "no window is left to take a script from";
+  EXPECT_EQ(shell.CurrentSlot, 0) << "one lower: nothing runs until a window is chosen";
   EXPECT_EQ(shell.scripts[2].lineCount, 2) << "the other script stays loaded";
 }
 
 // The user picked the lower window (script 1), which went on top; script 2's window is below.
-// Each Escape ends the script of the window it closes, and the script of the window then on top
-// runs next.
-TEST_F(MainLoopPassTest, EachEscapeEndsTheScriptOfTheWindowItClosesAndTheNextTopOneRuns) {
+// Each Escape ends the script of the window it closes. The slot one lower runs next: after slot
+// 1 none, so nothing runs until a window is chosen, though slot 2's window is now active.
+TEST_F(MainLoopPassTest, EachEscapeEndsTheScriptOfTheWindowItClosesAndTheSlotBelowRuns) {
   LoadSlot(1, "rem Velm_file one");
   LoadSlot(2, "rem Velm_file two");
   shell.ScriptCount = 2;
@@ -104,7 +107,7 @@ TEST_F(MainLoopPassTest, EachEscapeEndsTheScriptOfTheWindowItClosesAndTheNextTop
   EXPECT_EQ(shell.scripts[1].lineCount, 0);
   EXPECT_EQ(shell.scripts[2].lineCount, 2);
   EXPECT_EQ(shell.ActiveWindow, 1);
-  EXPECT_EQ(shell.CurrentSlot, 2) << "the script of the window now on top";
+  EXPECT_EQ(shell.CurrentSlot, 0);
   EXPECT_EQ(shell.ScriptCount, 1);
   Press("\x1b");
   EXPECT_EQ(shell.scripts[2].lineCount, 0) << "no script stays loaded without its window";
@@ -112,6 +115,43 @@ TEST_F(MainLoopPassTest, EachEscapeEndsTheScriptOfTheWindowItClosesAndTheNextTop
   EXPECT_EQ(shell.WindowCount, 0);
   EXPECT_EQ(shell.CurrentSlot, 0);
 }
+
+// Which script runs after Escape: the slot one lower, unless the window that becomes active
+// belongs to another loaded script, whose owner then runs. The Escape reaches no script.
+struct EscapeNext {
+  const char* name;
+  std::vector<int> windowOwners;  // of windows 1, 2, ...; the last is closed
+  int current;                    // CurrentSlot at the Escape
+  int next;                       // CurrentSlot after it
+};
+
+class EscapeNextTest : public MainLoopPassTest, public ::testing::WithParamInterface<EscapeNext> {};
+
+TEST_P(EscapeNextTest, RunsTheSlotBelowOrTheActiveWindowsOwner) {
+  for (int slot = 1; slot <= 3; ++slot) LoadSlot(slot, "rem Velm_file " + std::to_string(slot));
+  shell.ScriptCount = 3;
+  const EscapeNext& c = GetParam();
+  for (size_t i = 0; i < c.windowOwners.size(); ++i) {
+    OpenWindow(static_cast<int>(i) + 1, c.windowOwners[i]);
+  }
+  shell.CurrentSlot = static_cast<int16_t>(c.current);
+  Press("\x1b");
+  EXPECT_EQ(shell.CurrentSlot, c.next);
+  EXPECT_EQ(shell.lastKey, "") << "the Escape is not passed to a script";
+  EXPECT_EQ(shell.ScriptCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EscapeNextTest,
+                         ::testing::Values(
+                             // Slot 1 has no window (the boot script, asleep): it runs on.
+                             EscapeNext{"WindowlessScriptBelowRunsOn", {2}, 2, 1},
+                             EscapeNext{"OneLowerNamesTheNewActiveWindowsOwner", {2, 3}, 3, 2},
+                             // One lower is slot 2, but the active window is slot 1's.
+                             EscapeNext{"TheActiveWindowsOwnerRunsInsteadOfAnother", {1, 3}, 3, 1},
+                             EscapeNext{"SlotOneClosedLeavesNothingRunning", {2, 1}, 1, 0}),
+                         [](const ::testing::TestParamInfo<EscapeNext>& c) {
+                           return std::string(c.param.name);
+                         });
 
 TEST_F(MainLoopPassTest, EscapeCloseWhateverCurrentSlotSaysEndsOnlyTheWindowsOwnScript) {
   for (int16_t current : {int16_t{0}, int16_t{-1}, int16_t{6}, int16_t{-32768}}) {

@@ -307,19 +307,22 @@ TEST_F(PointerFixture, ClosingNeverCountsScriptsBelowZero) {
   EXPECT_EQ(shell_.scripts[2].lineCount, 0);
 }
 
-TEST_F(PointerFixture, ClosingWithCurrentSlotOutsideTheTableFreesNothing) {
-  for (int slot : {-1, 0, 6, 200}) {
+// Closing ends the window's own script, whatever CurrentSlot says.
+TEST_F(PointerFixture, ClosingEndsTheWindowsOwnerWhateverCurrentSlotSays) {
+  for (int slot : {-1, 0, 3, 6, 200}) {
     SCOPED_TRACE(slot);
     AddWindow(1, 300, 200, 2);
-    shell_.ScriptCount = 1;
+    shell_.scripts[3].lineCount = 2;  // another script, without a window
+    shell_.ScriptCount = 2;
     shell_.ActiveWindow = 1;
     shell_.CurrentSlot = static_cast<int16_t>(slot);
     Press(400, 210, 2);
+    EXPECT_EQ(shell_.WindowCount, 0);
+    EXPECT_EQ(shell_.scripts[2].lineCount, 0);
+    EXPECT_EQ(shell_.scripts[3].lineCount, 2);
     EXPECT_EQ(shell_.ScriptCount, 1);
-    EXPECT_EQ(shell_.scripts[2].lineCount, 3);
     EXPECT_EQ(shell_.scripts[0].lineCount, 0);
-    EXPECT_GE(shell_.CurrentSlot, 0);
-    EXPECT_LT(shell_.CurrentSlot, kScriptSlots);
+    EXPECT_EQ(shell_.CurrentSlot, 0);
   }
 }
 

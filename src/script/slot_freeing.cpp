@@ -1,0 +1,114 @@
+#include "script/slot_freeing.h"
+
+#include <algorithm>
+
+#include "shell/shell.h"
+#include "windows/window_table.h"
+
+namespace velm {
+
+namespace {
+
+bool IsSlot(int s) {
+  return s >= 1 && s < kScriptSlots;
+}
+
+// ScriptCount is the number of loaded scripts, whatever path changed them.
+void RecountScripts(Shell& shell) {
+  shell.ScriptCount = static_cast<int16_t>(
+      std::count_if(shell.scripts.begin() + 1, shell.scripts.end(),
+                    [](const ScriptSlot& slot) { return slot.lineCount != 0; }));
+}
+
+// What every way clears: the slot is free for the launcher and its statements stop. Its lines
+// stay in the table; the next load replaces them all.
+void MarkFree(Shell& shell, ScriptSlot& slot) {
+  slot.lineCount = 0;
+  slot.programCounter = 0;
+  RecountScripts(shell);
+}
+
+// "end" clears the integers (names, values, count), the string count, the sleep and the input
+// wait. String names and values stay; with strCount 0 no lookup reaches them.
+void FreeSlotAtEnd(Shell& shell, ScriptSlot& slot) {
+  MarkFree(shell, slot);
+  slot.intCount = 0;
+  slot.strCount = 0;
+  slot.sleepStart = 0.0f;
+  slot.inputActive = 0;
+  slot.intValues.fill(0);
+  slot.intNames.Clear();
+}
+
+// Escape clears the integer count, every integer and string name and value. strCount, the sleep
+// and the input wait stay (the next load clears the waits).
+void FreeSlotAtEscape(Shell& shell, ScriptSlot& slot) {
+  MarkFree(shell, slot);
+  slot.intCount = 0;
+  slot.intNames.Clear();
+  slot.strNames.Clear();
+  for (int i = 0; i < kVariables; ++i) {
+    slot.intValues[static_cast<size_t>(i)] = 0;
+    slot.strValues[static_cast<size_t>(i)].clear();
+  }
+}
+
+// A right press clears only what makes the slot free; the variables stay as they were.
+void FreeSlotAtRightPress(Shell& shell, ScriptSlot& slot) {
+  MarkFree(shell, slot);
+}
+
+// No script runs in a window not its own: when the slot chosen to run next is a loaded script
+// and the active window belongs to another loaded one, the window's owner runs instead.
+void FollowActiveWindow(Shell& shell) {
+  const int next = shell.CurrentSlot;
+  if (!IsSlot(next) || shell.scripts[static_cast<size_t>(next)].lineCount == 0) return;
+  const int16_t owner = WindowOwner(shell, shell.ActiveWindow);
+  if (owner != 0) shell.CurrentSlot = owner;
+}
+
+}  // namespace
+
+void EndScript(Shell& shell, int16_t slot) {
+  if (!IsSlot(slot)) return;
+  // Only the ending script's own window closes; a script without one closes none.
+  if (const int own = TopWindowOf(shell, slot); own != 0) {
+    shell.ActiveWindow = static_cast<int16_t>(own);
+    CloseActiveWindow(shell);
+  }
+  FreeSlotAtEnd(shell, shell.scripts[static_cast<size_t>(slot)]);
+  shell.idleStart = shell.pc.TimerSeconds();
+  // The slot below runs next.
+  shell.CurrentSlot = static_cast<int16_t>(slot - 1);
+  FollowActiveWindow(shell);
+}
+
+void EscapeClose(Shell& shell) {
+  const int16_t owner = WindowOwner(shell, shell.ActiveWindow);
+  CloseActiveWindow(shell);
+  if (owner != 0) FreeSlotAtEscape(shell, shell.scripts[static_cast<size_t>(owner)]);
+  // One slot lower, never below 0 (a number that names no slot gives 0); not taken from the
+  // window that becomes active, so a script without a window below the closed one (the boot
+  // script) runs on.
+  const int current = shell.CurrentSlot;
+  shell.CurrentSlot = static_cast<int16_t>(IsSlot(current) ? current - 1 : 0);
+  shell.idleStart = shell.pc.TimerSeconds();
+  SelectTopWindowSearch(shell);
+  FollowActiveWindow(shell);
+  // The Escape that closed the window is not a key for any script, as Tab is not.
+  shell.lastKey.clear();
+}
+
+void RightPressClose(Shell& shell) {
+  const int16_t owner = WindowOwner(shell, shell.ActiveWindow);
+  CloseActiveWindow(shell);
+  if (owner != 0) FreeSlotAtRightPress(shell, shell.scripts[static_cast<size_t>(owner)]);
+  // The top window's owner runs next (nothing for a window of nobody).
+  SelectTopWindow(shell);
+}
+
+void GiveUpLaunch(Shell& shell) {
+  RecountScripts(shell);
+}
+
+}  // namespace velm
