@@ -80,12 +80,15 @@ struct Upward {
   std::string_view reason;
 };
 
-constexpr std::array<Upward, 5> kUpward = {{
+constexpr std::array<Upward, 6> kUpward = {{
     {"platform/pc", "platform/command/command_interpreter.h",
      "the PC runs command lines for the shell statement and DOS programs"},
     {"platform/pc", "platform/command/console_device.h", "CON is the PC's screen and keyboard"},
     {"windows/pointer_dispatch", "script/launcher.h",
      "the press on a desk icon launches its script"},
+    {"windows/pointer_dispatch", "script/slot_freeing.h",
+     "a right press on a title bar ends the window's script, beside the other ways a slot is "
+     "freed"},
     {"windows/pointer_dispatch", "viewer/text_viewer.h",
      "the press on a desk icon of a text file opens the viewer"},
     {"host/web/web_audio_sink", "host/sdl/tone_timeline.h",
