@@ -57,18 +57,21 @@ class PictureBytes {
 
   uint16_t Word() {
     Read(2, scratch_);
-    return static_cast<uint16_t>(Byte(scratch_, 0) | Byte(scratch_, 1) << 8);
+    return static_cast<uint16_t>(LittleEndian(scratch_, 0, 2));
   }
   uint32_t DoubleWord() {
     Read(4, scratch_);
-    return static_cast<uint32_t>(Byte(scratch_, 0)) |
-           static_cast<uint32_t>(Byte(scratch_, 1)) << 8 |
-           static_cast<uint32_t>(Byte(scratch_, 2)) << 16 |
-           static_cast<uint32_t>(Byte(scratch_, 3)) << 24;
+    return LittleEndian(scratch_, 0, 4);
   }
 
   static unsigned Byte(const std::string& bytes, size_t index) {
     return static_cast<unsigned char>(bytes[index]);
+  }
+  // The `count` bytes from `offset` on as a little-endian number.
+  static uint32_t LittleEndian(const std::string& bytes, size_t offset, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = count; i-- > 0;) value = value << 8 | Byte(bytes, offset + i);
+    return value;
   }
 
  private:
@@ -125,16 +128,10 @@ int PixelColour(const std::string& row, int bits, int p) {
 void DrawImage(Shell& shell, PictureBytes& file, const Placement& at) {
   std::string header;
   file.Read(kInfoHeaderBytes, header);
-  auto dword = [&](size_t offset) {
-    return static_cast<uint32_t>(PictureBytes::Byte(header, offset)) |
-           static_cast<uint32_t>(PictureBytes::Byte(header, offset + 1)) << 8 |
-           static_cast<uint32_t>(PictureBytes::Byte(header, offset + 2)) << 16 |
-           static_cast<uint32_t>(PictureBytes::Byte(header, offset + 3)) << 24;
-  };
+  auto dword = [&](size_t offset) { return PictureBytes::LittleEndian(header, offset, 4); };
   const int width = Low16(dword(4));
   int height = Low16(dword(8));
-  const int bits =
-      static_cast<int16_t>(PictureBytes::Byte(header, 14) | PictureBytes::Byte(header, 15) << 8);
+  const int bits = static_cast<int16_t>(PictureBytes::LittleEndian(header, 14, 2));
   if (bits >= 0 && bits <= 8) file.Skip(int64_t{4} << bits);
   if (at.icon) height /= 2;
   if (bits != 4 && bits != 8 && bits != 24) return;
@@ -204,10 +201,7 @@ void DrawPictureFile(Shell& shell, int16_t x, int16_t y, std::string_view path) 
   for (int k = 1; k <= images && file.Offset() < length; ++k) {
     file.Read(kIconEntryBytes, entry);
     const int64_t next = file.Offset();
-    const uint32_t imageOffset = static_cast<uint32_t>(PictureBytes::Byte(entry, 12)) |
-                                 static_cast<uint32_t>(PictureBytes::Byte(entry, 13)) << 8 |
-                                 static_cast<uint32_t>(PictureBytes::Byte(entry, 14)) << 16 |
-                                 static_cast<uint32_t>(PictureBytes::Byte(entry, 15)) << 24;
+    const uint32_t imageOffset = PictureBytes::LittleEndian(entry, 12, 4);
     if (imageOffset == 0) continue;
     file.SetOffset(imageOffset);
     DrawImage(shell, file, at);

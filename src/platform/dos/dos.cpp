@@ -111,14 +111,20 @@ void ThrowHostError(int error) {
 
 // --- paths -----------------------------------------------------------------------------------
 
-void Dos::Impl::Parse(std::string_view path, int& drive, std::vector<std::string>& parts) const {
+namespace {
+
+// Reads a path as DOS does: an optional drive, then its names after the drive's current folder
+// unless it starts at the root, with "." and ".." (never above the root) and doubled separators
+// taken out. `keep` gives the form a name is kept in. Returns the drive.
+template <typename Keep>
+int WalkPath(std::string_view path, int currentDrive, const std::array<Drive, 26>& drives,
+             std::vector<std::string>& parts, Keep&& keep) {
   path = TrimBlanks(path);
-  drive = current;
+  int drive = currentDrive;
   if (HasDrivePrefix(path)) {
     drive = DriveIndex(path[0]);
     path.remove_prefix(2);
   }
-  if (!drives[static_cast<size_t>(drive)].mapped) ThrowDos("Disk not ready");
   parts.clear();
   if (path.empty() || !IsSeparator(path.front()))
     parts = drives[static_cast<size_t>(drive)].current;
@@ -130,13 +136,25 @@ void Dos::Impl::Parse(std::string_view path, int& drive, std::vector<std::string
     path.remove_prefix(end);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (!parts.empty()) parts.pop_back();  // never above the root
+      if (!parts.empty()) parts.pop_back();
       continue;
     }
+    parts.push_back(keep(part));
+  }
+  return drive;
+}
+
+}  // namespace
+
+void Dos::Impl::Parse(std::string_view path, int& drive, std::vector<std::string>& parts) const {
+  std::string_view text = TrimBlanks(path);
+  const int named = HasDrivePrefix(text) ? DriveIndex(text[0]) : current;
+  if (!drives[static_cast<size_t>(named)].mapped) ThrowDos("Disk not ready");
+  drive = WalkPath(text, current, drives, parts, [](std::string_view part) {
     std::optional<std::string> name = NormalizeDosName(part);
     if (!name) ThrowDos("Bad file name");
-    parts.push_back(std::move(*name));
-  }
+    return std::move(*name);
+  });
 }
 
 Resolved Dos::Impl::ResolveParts(int drive, std::vector<std::string> parts) const {
@@ -314,30 +332,10 @@ std::optional<DosDeviceName> Dos::DeviceAt(std::string_view path) const {
 }
 
 std::string Dos::ShownPath(std::string_view path) const {
-  std::string_view text = TrimBlanks(path);
-  int drive = impl_->current;
-  if (HasDrivePrefix(text)) {
-    drive = DriveIndex(text[0]);
-    text.remove_prefix(2);
-  }
   std::vector<std::string> parts;
-  if (text.empty() || !IsSeparator(text.front())) {
-    parts = impl_->drives[static_cast<size_t>(drive)].current;
-  }
-  // "." and ".." and doubled separators as DOS reads them; the names keep their case.
-  while (!text.empty()) {
-    while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
-    size_t end = 0;
-    while (end < text.size() && !IsSeparator(text[end])) ++end;
-    const std::string_view part = text.substr(0, end);
-    text.remove_prefix(end);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.emplace_back(part);
-  }
+  // The names keep their case.
+  const int drive = WalkPath(path, impl_->current, impl_->drives, parts,
+                             [](std::string_view part) { return std::string(part); });
   std::string out =
       std::string(1, static_cast<char>('A' + drive)) + ":\\" + impl_->JoinParts(parts);
   const std::string_view given = TrimBlanks(path);
