@@ -1,8 +1,8 @@
 // The window front end's figures: presenting a 640x480 frame, the time from a host pointer event
-// to the frame that shows it, the CPU and memory an idle desktop costs, and a 100,000-statement
-// script run in the window. The renderer argument: 0 the one velm chooses (SDL's software
-// renderer where the accelerated one would rasterise in software, as on Xvfb), 1 SDL's OpenGL
-// renderer. Uses $DISPLAY, or an Xvfb of its own when there is none.
+// to the frame that shows it, the CPU and memory the desktop and waiting scripts cost, and a
+// 100,000-statement script run in the window. The renderer argument: 0 the one velm chooses (SDL's
+// software renderer where the accelerated one would rasterise in software, as on Xvfb), 1 SDL's
+// OpenGL renderer. Uses $DISPLAY, or an Xvfb of its own when there is none.
 #ifdef VELM_HAVE_SDL
 
 #include <SDL.h>
@@ -210,7 +210,8 @@ void BM_VgaRender(benchmark::State& state) {
 BENCHMARK(BM_VgaRender)->Unit(benchmark::kMicrosecond);
 
 // A host pointer move (a warp through the X server) until the frame showing the emulated pointer
-// at its new place is presented, while the program idles as the desktop's main loop does.
+// at its new place is presented, while the program idles as the desktop's main loop does, or
+// while the shell's main loop runs a script that waits in "sleep".
 void BM_PointerToPresentedFrame(benchmark::State& state) {
   Video video;
   if (!video.Ok()) return state.SkipWithError("no display");
@@ -220,20 +221,38 @@ void BM_PointerToPresentedFrame(benchmark::State& state) {
   PcOptions options;
   options.virtualClock = false;
   Pc pc(options);
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("desk/wait.BAS", {"rem Velm_file waits", "sleep 3600", "end"});
+  MountRoot(pc, drive.Root());
   pc.SetScreenMode(12);
   PaintPattern(pc.vga);
   pc.mouse.Reset();
-  pc.mouse.Show();
   SdlHost host(screen, nullptr, nullptr, 0);
   pc.host = &host;
+  Shell shell(pc);
+  const bool sleeping = state.range(2) == 1;
+  if (sleeping) {
+    shell.windows[0].width = 639;
+    shell.windows[0].height = 479;
+    EnterMainLoop(shell);
+    LaunchFile(shell, "C:\\desk\\wait.BAS");
+  } else {
+    pc.mouse.Show();
+  }
+  const auto pass = [&] {
+    if (sleeping) {
+      MainLoopPass(shell);
+      return;
+    }
+    pc.MouseStatus();
+    pc.ReadKey();
+    pc.TimerSeconds();
+    host.EndOfPass(pc);
+  };
   const auto idle = [&](double seconds) {
     const Steady::time_point start = Steady::now();
-    while (SecondsSince(start) < seconds) {
-      pc.MouseStatus();
-      pc.ReadKey();
-      pc.TimerSeconds();
-      host.EndOfPass(pc);
-    }
+    while (SecondsSince(start) < seconds) pass();
   };
   idle(0.3);
   int n = 0;
@@ -245,25 +264,25 @@ void BM_PointerToPresentedFrame(benchmark::State& state) {
     const Steady::time_point start = Steady::now();
     SDL_WarpMouseInWindow(screen.Window(), x, 200);
     while (screen.Presents() == before || pc.mouse.Status().x != x) {
-      pc.MouseStatus();
-      pc.ReadKey();
-      pc.TimerSeconds();
-      host.EndOfPass(pc);
+      pass();
       if (SecondsSince(start) > 1.0) break;
     }
     const double seconds = SecondsSince(start);
     worst = std::max(worst, seconds);
     state.SetIterationTime(seconds);
   }
+  if (sleeping && shell.scripts[1].programCounter != 1) state.SkipWithError("the sleep ended");
   pc.host = nullptr;
   state.counters["worst_ms"] = worst * 1000.0;
   state.counters["refresh_ms"] = screen.RefreshSeconds() * 1000.0;
-  state.SetLabel(RendererName(screen));
+  state.SetLabel(RendererName(screen) + (sleeping ? ", script in sleep" : ", desktop polls"));
 }
 // The first argument: milliseconds of idling before the move (0: right after the previous frame).
 BENCHMARK(BM_PointerToPresentedFrame)
-    ->ArgsProduct({{0, 40}, {0, 1}})
-    ->ArgNames({"idle_ms", "renderer"})
+    ->ArgsProduct({{0, 40}, {0, 1}, {0}})
+    ->Args({0, 0, 1})
+    ->Args({40, 0, 1})
+    ->ArgNames({"idle_ms", "renderer", "sleeping_script"})
     ->UseManualTime()
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
@@ -285,13 +304,68 @@ fs::path IdleRoot(testing::FixtureDrive& drive) {
   return drive.Root();
 }
 
-// velm in its window, idle on the desktop: CPU over 10 s after the start-up, of velm and of
-// the X server it draws on, and velm's peak memory (resident) and threads.
+// What runs while velm is measured: the desktop alone, or a shipped script that only waits.
+enum class IdleScene { kDesktop = 0, kClock = 1, kFormInput = 2, kSaver = 3 };
+
+const char* SceneName(IdleScene scene) {
+  switch (scene) {
+    case IdleScene::kClock:
+      return "clock in sleep";
+    case IdleScene::kFormInput:
+      return "form in input";
+    case IdleScene::kSaver:
+      return "saver";
+    case IdleScene::kDesktop:
+      break;
+  }
+  return "desktop";
+}
+
+// Sets the drive up for the scene: the clock or the form as the boot script, or the saver after
+// one second of idleness. False when the drive lacks what the scene needs.
+bool PrepareScene(const fs::path& root, IdleScene scene) {
+  std::error_code ec;
+  const fs::path boot = root / "system" / "boot.BAS";
+  switch (scene) {
+    case IdleScene::kDesktop:
+      return true;
+    case IdleScene::kClock:
+      return fs::copy_file(root / "desk" / "clock.BAS", boot, fs::copy_options::overwrite_existing,
+                           ec);
+    case IdleScene::kFormInput:
+      return fs::copy_file(root / "desk" / "form.BAS", boot, fs::copy_options::overwrite_existing,
+                           ec);
+    case IdleScene::kSaver: {
+      // Numbered line 7 is the idle time in minutes: 0.02 is one second.
+      std::ifstream in(root / "velm.ini", std::ios::binary);
+      std::vector<std::string> lines;
+      int numbered = 0;
+      for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '\'') ++numbered;
+        if (numbered == 7 && (line.empty() || line[0] != '\'')) line = "0.02\r";
+        lines.push_back(line);
+      }
+      if (numbered < 7) return false;
+      std::ofstream out(root / "velm.ini", std::ios::binary | std::ios::trunc);
+      for (const std::string& line : lines) out << line << '\n';
+      return static_cast<bool>(out);
+    }
+  }
+  return false;
+}
+
+// velm in its window while only waiting (the desktop, or a script in "sleep" or "input"): CPU
+// over 10 s after the start-up, of velm and of the X server it draws on, and velm's peak memory
+// (resident) and threads.
 void BM_IdleDesktopCpu(benchmark::State& state) {
   BenchDisplay display;
   if (!display.Ok()) return state.SkipWithError("no display");
   testing::FixtureDrive drive;
   const fs::path root = IdleRoot(drive);
+  const auto scene = static_cast<IdleScene>(state.range(1));
+  const bool shipped = root == drive.Root() && fs::exists(root / "desk" / "hello.BAS");
+  if (scene != IdleScene::kDesktop && (!shipped || !PrepareScene(root, scene)))
+    return state.SkipWithError("the scene needs the shipped drive");
   const std::string log = (drive.Root() / "velm.log").string();
   for (auto _ : state) {
     std::vector<std::string> argv = {
@@ -317,15 +391,16 @@ void BM_IdleDesktopCpu(benchmark::State& state) {
     state.SetIterationTime(wall);
     state.counters["velm_cpu_percent"] = 100.0 * velmCpu / wall;
     state.counters["xserver_cpu_percent"] = 100.0 * serverCpu / wall;
-    state.SetLabel(root == drive.Root() && fs::exists(root / "desk" / "hello.BAS")
-                       ? "shipped drive"
-                       : "fixture drive");
+    state.SetLabel(std::string(shipped ? "shipped drive, " : "fixture drive, ") + SceneName(scene));
   }
 }
 BENCHMARK(BM_IdleDesktopCpu)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("renderer")
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({0, 3})
+    ->ArgNames({"renderer", "scene"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

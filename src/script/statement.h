@@ -30,6 +30,10 @@ struct Statement {
   // Cleared by the statements that set programCounter themselves ("goto" to a label, "end", an
   // assignment to an undeclared integer variable).
   bool advance = true;
+  // Set by a statement that only waited ("sleep" before its time, "input" with no key): it
+  // changed nothing, so the pass counts as idle and the front end may sleep until the next
+  // clock tick or input.
+  bool waiting = false;
 
   // NthToken of the line, as a view into it.
   std::string_view Token(int n) const { return line_.Token(n); }

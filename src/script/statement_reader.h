@@ -36,9 +36,10 @@ template <bool kOnlyNeverPolls>
   if (shell.trace != nullptr) [[unlikely]]
     TraceStatement(shell, s, counter, line);
 
-  ++shell.pc.work;
   Statement statement(shell, slot, static_cast<int16_t>(s), prepared);
   if (const StatementHandler handler = statement.Handler()) handler(statement);
+  // Counted after the handler: the polls of a statement that waits must not see work.
+  if (!statement.waiting) ++shell.pc.work;
   if (statement.advance) slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
   return true;
 }

@@ -68,6 +68,7 @@ void SleepStatement(Statement& st) {
   // Measured across midnight, where TimerSeconds starts again from 0.
   if (SecondsSince(slot.sleepStart, pc.TimerSeconds()) < seconds) {
     st.advance = false;
+    st.waiting = true;
     return;
   }
   slot.sleepStart = 0.0f;

@@ -209,6 +209,7 @@ void InputStatement(Statement& st) {
       w.blinkTime = pc.TimerSeconds();
     }
     st.advance = false;
+    st.waiting = true;  // a blink changes the screen, which counts by itself
     return;
   }
   if (key == kEnter) {
