@@ -32,15 +32,13 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root) {
     if (!parsed) return Fail(options.replay + ": " + error);
     events = std::move(*parsed);
   }
+  std::unique_ptr<WavSink> wav;
+  if (!OpenWavCapture(options, wav, std::cerr)) return kUsageStatus;
   Pc pc(MakePcOptions(options, true));
   MountRoot(pc, root);
   HeadlessHost host(events, options.timeout, HeadlessHost::Polls::WhenDue);
   pc.host = &host;
-  std::unique_ptr<WavSink> wav;
-  if (options.audio.rfind("wav:", 0) == 0) {
-    wav = std::make_unique<WavSink>(options.audio.substr(4));
-    pc.speaker.SetSink(wav.get());
-  }
+  if (wav) pc.speaker.SetSink(wav.get());
   Shell shell(pc);
   host.SetShell(&shell);
   TraceFile trace;

@@ -64,6 +64,18 @@ bool MountRootOrSayWhy(Pc& pc, const std::filesystem::path& root) {
   }
 }
 
+bool OpenWavCapture(const RunOptions& options, std::unique_ptr<WavSink>& sink,
+                    std::ostream& errors) {
+  if (options.audio.rfind("wav:", 0) != 0) return true;
+  const std::string path = options.audio.substr(4);
+  sink = std::make_unique<WavSink>(path);
+  if (sink->Ok()) return true;
+  errors << "velm: cannot write the sound file " << path << " (" << sink->OpenError()
+         << "); give --audio wav: a file in a folder you can write to\n";
+  sink.reset();
+  return false;
+}
+
 int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int status) {
   if (wav != nullptr && !wav->Finish(pc.clock.Elapsed())) {
     std::cerr << "velm: cannot write " << options.audio.substr(4) << '\n';

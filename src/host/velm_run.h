@@ -45,6 +45,12 @@ bool MountRootOrSayWhy(Pc& pc, const std::filesystem::path& root);
 
 class WavSink;
 
+// The --audio wav:FILE capture, opened before anything runs so that a file that cannot be
+// written is told at once: `sink` stays null without a capture; false, with the reason on
+// `errors`, when the file cannot be written.
+bool OpenWavCapture(const RunOptions& options, std::unique_ptr<WavSink>& sink,
+                    std::ostream& errors);
+
 // After a run: ends the WAV file at the moment the machine ended and writes the --shot screenshot.
 // Returns the exit status, kSnapshotStatus when a run that ended well could not write them.
 int WriteEndOfRunFiles(Pc& pc, const RunOptions& options, WavSink* wav, int status);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace velm {
@@ -53,10 +55,17 @@ std::array<char, kHeaderBytes> Header(uint64_t samples) {
 }  // namespace
 
 WavSink::WavSink(std::string path) : path_(std::move(path)) {
+  errno = 0;
   file_.open(path_, std::ios::binary | std::ios::trunc);
+  if (!file_) {
+    openError_ = errno != 0 ? std::strerror(errno) : "cannot be opened";
+    failed_ = true;
+    return;
+  }
   const std::array<char, kHeaderBytes> header = Header(0);
   file_.write(header.data(), header.size());
   failed_ = !file_;
+  if (failed_) openError_ = "cannot be written";
 }
 
 WavSink::~WavSink() {

@@ -20,6 +20,7 @@ class WavSink : public SoundSink {
   // dropped.
   static constexpr uint64_t kMaxSamples = (0xFFFFFFFFull - 36) / 2;
 
+  // Opens (creates or empties) the file at once: check Ok().
   explicit WavSink(std::string path);
   ~WavSink() override;
   WavSink(const WavSink&) = delete;
@@ -35,6 +36,10 @@ class WavSink : public SoundSink {
   // The machine ends at `end`: the file is written up to that moment and closed; tones still to
   // come are dropped. Later calls change nothing. False when the file could not be written.
   bool Finish(double end);
+  // Whether the file could be opened and everything so far written.
+  bool Ok() const { return !failed_; }
+  // Why the file could not be opened ("Permission denied"), "" when it could.
+  const std::string& OpenError() const { return openError_; }
   // Samples in the file so far.
   uint64_t Written() const { return written_; }
   // Tones held for writing.
@@ -51,6 +56,7 @@ class WavSink : public SoundSink {
   void WriteUntil(uint64_t until);
   bool Complete();
   std::string path_;
+  std::string openError_;
   std::ofstream file_;
   bool failed_ = false;
   bool finished_ = false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +86,10 @@ struct Output {
   std::string text;
 };
 
-Output RunVelmBinary(const std::string& args) {
+// `environment` goes before the program ("env -u DISPLAY").
+Output RunVelmBinary(const std::string& args, const std::string& environment = "") {
   Output out;
-  const std::string command = std::string(VELM_BINARY) + " " + args + " 2>&1";
+  const std::string command = environment + " " + std::string(VELM_BINARY) + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
   std::array<char, 4096> buffer{};
@@ -219,6 +221,27 @@ TEST(VelmProgram, HeadlessTraceIsWrittenAndBoundedAndAnUnwritableOneRefused) {
   Output refused = RunVelmBinary(run + "/nonexistent/dir/trace.log");
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.text.find("cannot write the trace file"), std::string::npos) << refused.text;
+}
+
+// A sound file that cannot be written is refused before anything runs, window or headless: the
+// window is not even looked for (no display here), and start-up never begins.
+TEST(VelmProgram, AnUnwritableSoundFileIsRefusedAtTheStart) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  const std::string root = " --root " + drive.Root().string();
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+  for (const std::string& file : {std::string("/nonexistent/dir/out.wav"), drive.Root().string()}) {
+    for (const std::string& mode : {std::string(""), std::string(" --headless")}) {
+      Output out = RunVelmBinary("--audio wav:" + file + root + mode, noDisplay);
+      EXPECT_EQ(out.status, 2) << file << mode << ": " << out.text;
+      EXPECT_NE(out.text.find("velm: cannot write the sound file " + file + " ("),
+                std::string::npos)
+          << out.text;
+      EXPECT_EQ(out.text.find("no display"), std::string::npos) << out.text;
+      EXPECT_EQ(out.text.find("initialization"), std::string::npos) << "nothing ran";
+      EXPECT_EQ(std::count(out.text.begin(), out.text.end(), '\n'), 1) << out.text;
+    }
+  }
 }
 
 TEST(VelmProgram, TimeoutEndsAHeadlessRunWithStatus124) {

@@ -71,6 +71,10 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
     return kUsageStatus;
   }
 
+  // Before the window opens: a capture that cannot be written would leave the run silent.
+  std::unique_ptr<WavSink> wavSink;
+  if (!OpenWavCapture(options, wavSink, std::cerr)) return kUsageStatus;
+
   std::unique_ptr<SessionRecorder> recorder;
   if (!options.record.empty()) {
     recorder = std::make_unique<SessionRecorder>(options.record);
@@ -106,7 +110,6 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   if (!MountRootOrSayWhy(pc, root)) return 1;
 
   std::unique_ptr<SdlAudioSink> sdlSink;
-  std::unique_ptr<WavSink> wavSink;
   if (audio == "sdl") {
     sdlSink = std::make_unique<SdlAudioSink>(pc.clock);
     std::string error;
@@ -116,8 +119,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
       std::cerr << "velm: no sound device (" << error << "); velm runs silent\n";
       sdlSink.reset();
     }
-  } else if (wavAudio) {
-    wavSink = std::make_unique<WavSink>(audio.substr(4));
+  } else if (wavSink) {
     pc.speaker.SetSink(wavSink.get());
   }
 
