@@ -111,7 +111,7 @@ bool TraceFile::Open(const RunOptions& options, Shell& shell, std::string& error
   return true;
 }
 
-int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors) {
+int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors, bool* screenReport) {
   int status = 0;
   std::string hostReport;
   std::string runTimeError;
@@ -133,6 +133,7 @@ int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors) {
     const std::string& report = hostReport.empty() ? runTimeError : hostReport;
     return "end, exit status " + std::to_string(status) + (report.empty() ? "" : ": " + report);
   });
+  if (screenReport != nullptr) *screenReport = !runTimeError.empty();
   WriteTextScreen(shell.pc.vga, terminal);
   if (!hostReport.empty()) errors << hostReport << '\n';
   if (!errorLine.empty()) errors << errorLine << '\n';

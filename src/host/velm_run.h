@@ -75,7 +75,9 @@ class TraceFile {
 // Start-up and the main loop until the program ends. Returns the exit status and writes the
 // last text screen (messages, error reports) to `terminal`. A run-time error also gets a line
 // on `errors` that says what velm was doing and with which DOS path
-// ("velm: opening C:\gfx\walpaper.bmp: File not found").
-int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors);
+// ("velm: opening C:\gfx\walpaper.bmp: File not found"). `screenReport`, when given, is set
+// to whether the screen the program left shows an error report (a front end keeps it shown).
+int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors,
+               bool* screenReport = nullptr);
 
 }  // namespace velm

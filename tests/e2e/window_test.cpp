@@ -440,6 +440,38 @@ TEST_F(WindowTest, AHeldIconOpensOnceAndAShortClickPutsADraggedWindowDown) {
   EXPECT_EQ(launches, 1u) << text.substr(0, 4000);
 }
 
+// A run-time error (an empty velm.ini) ends velm with a report: the window keeps showing it, a
+// modifier alone does not dismiss it, any other key ends velm with the error's exit status.
+TEST_F(WindowTest, ARunTimeErrorStaysInTheWindowUntilAKey) {
+  drive_.Write("velm.ini", "");
+  const fs::path shot = out_ / "end.png";
+  std::unique_ptr<ChildProcess> velm;
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartFocused({"--scale", "1", "--shot", shot.string()}, velm, window));
+  const Steady::time_point end = Steady::now() + std::chrono::seconds(15);
+  while (Log().find("Input past end of file") == std::string::npos && Steady::now() < end)
+    Sleep(0.05);
+  ASSERT_NE(Log().find("velm: reading C:\\velm.ini: Input past end of file"), std::string::npos)
+      << Log();
+  Sleep(1.0);
+  EXPECT_FALSE(velm->Wait(0.0).has_value()) << "the window closed with the report\n" << Log();
+  EXPECT_FALSE(FindWindow(*velm).empty()) << "the window is gone\n" << Log();
+  ASSERT_EQ(Xdotool({"key", "shift"}), 0);
+  EXPECT_FALSE(velm->Wait(0.5).has_value()) << "Shift alone dismissed the report";
+  ASSERT_EQ(Xdotool({"key", "a"}), 0);
+  const std::optional<int> status = velm->Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << "a key did not end velm\n" << Log();
+  EXPECT_EQ(*status, 1) << Log();
+  // The screen it showed: the report in the first text row, white on black.
+  const std::optional<Png> png = ReadPng(shot);
+  ASSERT_TRUE(png.has_value()) << Log();
+  int lit = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 200; ++x) lit += png->At(x, y) != 0u ? 1 : 0;
+  }
+  EXPECT_GT(lit, 100) << "no report on the screen";
+}
+
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
 #ifndef VELM_HAVE_SDL
   GTEST_SKIP() << "velm is built without SDL2: it has no window";

@@ -82,6 +82,31 @@ void SdlHost::EndOfPass(Pc& pc) {
   }
 }
 
+void SdlHost::HoldFinalScreen(const Pc& pc) {
+  // Keys typed before the report came do not dismiss it.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  screen_.Damage();
+  for (;;) {
+    if (screen_.Stale(pc.vga)) screen_.Present(pc.vga);
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) return;
+    switch (event.type) {
+      case SDL_QUIT:
+        return;
+      case SDL_KEYDOWN:
+        // A modifier alone (as in Alt+Tab to another window) is no answer.
+        if (!IsModifierKey(event.key.keysym.sym)) return;
+        break;
+      case SDL_WINDOWEVENT:
+        screen_.Damage();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 bool SdlHost::PumpEvents(Pc& pc) {
   bool any = false;
   SDL_Event event;

@@ -34,6 +34,9 @@ class SdlHost : public Host {
   void Poll(Pc& pc) override;
   void Wait(Pc& pc, double deadline, bool breakOnKey) override;
   void EndOfPass(Pc& pc) override;
+  // After the program has ended with a report on the screen: shows that screen until a key is
+  // pressed or the window is closed.
+  void HoldFinalScreen(const Pc& pc);
 
  private:
   using TimePoint = std::chrono::steady_clock::time_point;

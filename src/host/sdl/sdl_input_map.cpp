@@ -104,6 +104,11 @@ std::optional<std::string> KeyForKeycode(SDL_Keycode keycode, bool numLock) {
   return std::nullopt;
 }
 
+bool IsModifierKey(SDL_Keycode keycode) {
+  return (keycode >= SDLK_LCTRL && keycode <= SDLK_RGUI) || keycode == SDLK_MODE ||
+         keycode == SDLK_CAPSLOCK || keycode == SDLK_NUMLOCKCLEAR;
+}
+
 std::vector<std::string> KeysForText(std::string_view utf8) {
   std::vector<std::string> keys;
   size_t pos = 0;

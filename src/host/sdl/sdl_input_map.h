@@ -18,6 +18,9 @@ namespace velm {
 // PC does not know.
 std::optional<std::string> KeyForKeycode(SDL_Keycode keycode, bool numLock);
 
+// Shift, Ctrl, Alt, the system keys and AltGr: keys that only change others.
+bool IsModifierKey(SDL_Keycode keycode);
+
 // The BIOS keys of one text-input event (UTF-8): every character 32-126, others dropped.
 std::vector<std::string> KeysForText(std::string_view utf8);
 

@@ -132,8 +132,11 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
     std::cerr << "velm: " << error << '\n';
     return kUsageStatus;
   }
-  const int status = RunProgram(shell, std::cout, std::cerr);
+  bool screenReport = false;
+  const int status = RunProgram(shell, std::cout, std::cerr, &screenReport);
   pc.host = nullptr;
+  // The report stays readable in the window, not only on the terminal.
+  if (screenReport) host.HoldFinalScreen(pc);
   if (recorder) recorder->Quit(pc.clock.Elapsed());
   pc.speaker.SetSink(nullptr);
   return WriteEndOfRunFiles(pc, options, wavSink.get(), status);
