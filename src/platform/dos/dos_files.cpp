@@ -168,49 +168,48 @@ std::unique_ptr<OpenFile> Dos::Impl::OpenDevice(FileMode mode, DosDeviceKind kin
   return file;
 }
 
-void Dos::OpenInput(int number, std::string_view path) {
-  const std::string shown = ShownPath(path);
-  WithContext("opening", shown, [&] {
-    impl_->CheckNumberFree(number);
-    if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
-      impl_->files[static_cast<size_t>(number)] =
-          impl_->OpenDevice(FileMode::Input, device->kind, shown);
-      return;
+template <typename Host>
+bool Dos::Impl::OpenNumbered(int number, std::string_view path, const std::string& shown,
+                             FileMode mode, Host&& host) {
+  return WithContext("opening", shown, [&] {
+    CheckNumberFree(number);
+    if (const std::optional<DosDeviceName> device = Device(path)) {
+      files[static_cast<size_t>(number)] = OpenDevice(mode, device->kind, shown);
+      return true;
     }
-    const Resolved target = impl_->ResolveFile(path);
-    if (!target.exists) ThrowDos("File not found");
-    if (target.directory) ThrowDos("Path/File access error");
-    impl_->CheckNotOpen(target.host, false);
+    const Resolved target = ResolveFile(path);
     auto file = std::make_unique<OpenFile>();
-    file->mode = FileMode::Input;
-    file->writable = false;
+    file->mode = mode;
     file->shownPath = shown;
-    file->fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file->fd < 0) ThrowHostError(errno);
+    if (!host(target, *file)) return false;
     Identify(*file);
-    impl_->files[static_cast<size_t>(number)] = std::move(file);
+    files[static_cast<size_t>(number)] = std::move(file);
+    return false;
   });
+}
+
+void Dos::OpenInput(int number, std::string_view path) {
+  impl_->OpenNumbered(number, path, ShownPath(path), FileMode::Input,
+                      [&](const Resolved& target, OpenFile& file) {
+                        if (!target.exists) ThrowDos("File not found");
+                        if (target.directory) ThrowDos("Path/File access error");
+                        impl_->CheckNotOpen(target.host, false);
+                        file.writable = false;
+                        file.fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
+                        if (file.fd < 0) ThrowHostError(errno);
+                        return true;
+                      });
 }
 
 // Output and append: the file is made when missing.
 void Dos::OpenWriter(int number, std::string_view path, bool append) {
-  const std::string shown = ShownPath(path);
-  const FileMode mode = append ? FileMode::Append : FileMode::Output;
-  WithContext("opening", shown, [&] {
-    impl_->CheckNumberFree(number);
-    if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
-      impl_->files[static_cast<size_t>(number)] = impl_->OpenDevice(mode, device->kind, shown);
-      return;
-    }
-    const Resolved target = impl_->ResolveFile(path);
-    if (target.exists) impl_->CheckNotOpen(target.host, true);
-    auto file = std::make_unique<OpenFile>();
-    file->mode = mode;
-    file->shownPath = shown;
-    file->fd = impl_->OpenForWriting(target, O_WRONLY | (append ? O_APPEND : O_TRUNC));
-    Identify(*file);
-    impl_->files[static_cast<size_t>(number)] = std::move(file);
-  });
+  impl_->OpenNumbered(number, path, ShownPath(path), append ? FileMode::Append : FileMode::Output,
+                      [&](const Resolved& target, OpenFile& file) {
+                        if (target.exists) impl_->CheckNotOpen(target.host, true);
+                        file.fd =
+                            impl_->OpenForWriting(target, O_WRONLY | (append ? O_APPEND : O_TRUNC));
+                        return true;
+                      });
 }
 
 void Dos::OpenOutput(int number, std::string_view path) {
@@ -226,40 +225,30 @@ bool Dos::OpenBinary(int number, std::string_view path) {
 }
 
 bool Dos::OpenBinaryFile(int number, std::string_view path, bool create) {
-  const std::string shown = ShownPath(path);
-  bool opened = false;
-  WithContext("opening", shown, [&] {
-    impl_->CheckNumberFree(number);
-    if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
-      impl_->files[static_cast<size_t>(number)] =
-          impl_->OpenDevice(FileMode::Binary, device->kind, shown);
-      opened = !create;  // a device is always there, and never made
-      return;
-    }
-    const Resolved target = impl_->ResolveFile(path);
-    if (!target.exists && !create) return;
-    if (target.exists) impl_->CheckNotOpen(target.host, false);
-    auto file = std::make_unique<OpenFile>();
-    file->mode = FileMode::Binary;
-    file->shownPath = shown;
-    if (target.exists && !target.directory) {
-      // A file that may not be written (read-only, or on a folder velm may only read) can still
-      // be read byte by byte; writing to it is refused.
-      file->fd = target.readOnly ? -1 : ::open(target.host.c_str(), O_RDWR | O_CLOEXEC);
-      if (file->fd < 0 &&
-          (target.readOnly || errno == EACCES || errno == EPERM || errno == EROFS)) {
-        file->writable = false;
-        file->fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
-      }
-      if (file->fd < 0) ThrowHostError(errno);
-    } else {
-      file->fd = impl_->OpenForWriting(target, O_RDWR);
-    }
-    Identify(*file);
-    impl_->files[static_cast<size_t>(number)] = std::move(file);
-    opened = create ? !target.exists : true;
-  });
-  return opened;
+  bool exists = false;
+  const bool device = impl_->OpenNumbered(
+      number, path, ShownPath(path), FileMode::Binary, [&](const Resolved& target, OpenFile& file) {
+        exists = target.exists;
+        if (!target.exists && !create) return false;
+        if (target.exists) impl_->CheckNotOpen(target.host, false);
+        if (!target.exists || target.directory) {
+          file.fd = impl_->OpenForWriting(target, O_RDWR);
+          return true;
+        }
+        // A file that may not be written (read-only, or on a folder velm may only read) can
+        // still be read byte by byte; writing to it is refused.
+        file.fd = target.readOnly ? -1 : ::open(target.host.c_str(), O_RDWR | O_CLOEXEC);
+        if (file.fd < 0 &&
+            (target.readOnly || errno == EACCES || errno == EPERM || errno == EROFS)) {
+          file.writable = false;
+          file.fd = ::open(target.host.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (file.fd < 0) ThrowHostError(errno);
+        return true;
+      });
+  // Made: a missing file was created. Present (create off): a file or device is open.
+  if (device) return !create;  // a device is always there, and never made
+  return create ? !exists : exists;
 }
 
 bool Dos::OpenByteFile(std::string_view path) {

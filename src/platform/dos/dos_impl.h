@@ -97,6 +97,13 @@ struct Dos::Impl {
 
   // The device a path names (see Dos::DeviceAt).
   std::optional<DosDeviceName> Device(std::string_view path) const;
+  // The steps every open shares: the number must be free and a device opens as the device;
+  // otherwise `host(target, file)` opens the host file the path names into a new entry of the
+  // table, or gives false to open nothing. Gives whether the path named a device. Errors name
+  // what was being opened (`shown`).
+  template <typename Host>
+  bool OpenNumbered(int number, std::string_view path, const std::string& shown, FileMode mode,
+                    Host&& host);
   // A file number open on a device.
   std::unique_ptr<OpenFile> OpenDevice(FileMode mode, DosDeviceKind kind,
                                        std::string_view path) const;
