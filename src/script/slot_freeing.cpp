@@ -58,13 +58,21 @@ void FreeSlotAtRightPress(Shell& shell, ScriptSlot& slot) {
   MarkFree(shell, slot);
 }
 
-// No script runs in a window not its own: when the slot chosen to run next is a loaded script
-// and the active window belongs to another loaded one, the window's owner runs instead.
+// No script runs in a window not its own. When the slot chosen to run next is a loaded script
+// and the active window is not its own: a window of another loaded script lets that script run
+// instead; a window of nobody stops a script that has windows of its own until one is chosen,
+// while a script without a window runs on (on the desktop, as before).
 void FollowActiveWindow(Shell& shell) {
   const int next = shell.CurrentSlot;
   if (!IsSlot(next) || shell.scripts[static_cast<size_t>(next)].lineCount == 0) return;
-  const int16_t owner = WindowOwner(shell, shell.ActiveWindow);
-  if (owner != 0) shell.CurrentSlot = owner;
+  const int active = shell.ActiveWindow;
+  const int16_t owner = WindowOwner(shell, active);
+  if (active == 0 || owner == next) return;
+  if (owner != 0) {
+    shell.CurrentSlot = owner;
+  } else if (TopWindowOf(shell, next) != 0) {
+    shell.CurrentSlot = 0;
+  }
 }
 
 }  // namespace

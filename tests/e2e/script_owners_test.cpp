@@ -86,5 +86,140 @@ TEST(ScriptOwners, TheReadmeFirstScriptRunsOnlyItsOwnLines) {
   EXPECT_TRUE(afterEscape == bare.screen) << "the desktop is not as it was";
 }
 
+// Where the empty desktop is: no icon and no window there.
+constexpr Point kBareDesk{600, 440};
+
+const WindowSlot* WindowTitled(const Shell& shell, const std::string& title) {
+  for (int n = 1; n <= shell.WindowCount && n < kWindowEntries; ++n) {
+    if (shell.windows[static_cast<size_t>(n)].title == title) {
+      return &shell.windows[static_cast<size_t>(n)];
+    }
+  }
+  return nullptr;
+}
+
+// The slot whose first line holds `word`; 0 when no loaded script's does.
+int SlotOf(const Shell& shell, const std::string& word) {
+  for (int s = 1; s < kScriptSlots; ++s) {
+    const ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
+    if (slot.lineCount != 0 && slot.lines[0].find(word) != std::string::npos) return s;
+  }
+  return 0;
+}
+
+// Slots 1 to 3 each open a window; the user raises the second by its body, and its script
+// ends. Its own window closes, and the third script, whose window is then active, runs: slot 1,
+// the slot below, would print its lines into the third script's window.
+TEST(ScriptOwners, EndClosesItsOwnWindowAndTheActiveWindowsOwnerRunsNext) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("desk/AA.BAS", {"rem Velm_file one", "newwin 0 200 10 One", ":a", "print one",
+                                   "sleep 0.5", "goto :a"});
+  drive.WriteLines("desk/AB.BAS", {"rem Velm_file two", "newwin 0 200 10 Two", "sleep 3", "end"});
+  drive.WriteLines("desk/AC.BAS",
+                   {"rem Velm_file three", "newwin 0 200 10 Three", ":a", "sleep 1", "goto :a"});
+  // One at (200, 10), Two at (250, 60), Three at (300, 110): (260, 100) is Two's body.
+  ShellRun run(drive.Root(),
+               ClickOn(kDesk, "left", {45, 15}) + ClickOn(kDesk + 1, "left", kBareDesk) +
+                   ClickOn(kDesk + 2, "left", {45, 75}) + ClickOn(kDesk + 3, "left", kBareDesk) +
+                   ClickOn(kDesk + 4, "left", {45, 135}) + ClickOn(kDesk + 6, "left", {260, 100}) +
+                   At(kDesk + 9, "quit"));
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  const Shell& shell = run.shell();
+  EXPECT_EQ(shell.WindowCount, 2);
+  EXPECT_EQ(WindowTitled(shell, "Two"), nullptr) << "Two's own window closed";
+  const WindowSlot* three = WindowTitled(shell, "Three");
+  ASSERT_NE(three, nullptr) << "only Two's window closed";
+  EXPECT_EQ(three->textY, 25) << "another script printed into Three's window";
+  EXPECT_EQ(shell.CurrentSlot, SlotOf(shell, "three"));
+  EXPECT_EQ(shell.ScriptCount, 2);
+}
+
+// A script without a window (the boot script here) ends while a window another script left
+// behind is active: it closes no window.
+TEST(ScriptOwners, EndOfAScriptWithoutAWindowClosesNone) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("system/boot.BAS", {"rem Velm_file", "sleep 3", "end"});
+  drive.WriteLines("desk/AA.BAS", {"rem Velm_file two windows, then end", "newwin 0 200 10 One",
+                                   "newwin 0 200 10 Two", "end"});
+  ShellRun run(drive.Root(), ClickOn(kDesk, "left", {45, 15}) + At(kDesk + 5, "quit"));
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  EXPECT_EQ(run.shell().ScriptCount, 0) << "both scripts ended";
+  EXPECT_EQ(run.shell().WindowCount, 1);
+  EXPECT_NE(WindowTitled(run.shell(), "One"), nullptr);
+}
+
+// A script opens two windows and ends, leaving one behind; the clock then runs too (after it,
+// in the slot the other freed, or before it). A right press on the window left behind closes
+// it and ends no script: the clock runs on in its window.
+class RightPressOnAWindowOfNobody : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RightPressOnAWindowOfNobody, ClosesItAndEndsNoScript) {
+  const bool clockFirst = GetParam();
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("desk/AA.BAS", {"rem Velm_file two windows, then end", "newwin 0 200 10 One",
+                                   "newwin 0 200 10 Two", "end"});
+  const Point aa{45, 15};
+  const Point clock{45, 135};
+  // One stands at (200, 10), or at (250, 60) when the clock's window came first.
+  const Point title = clockFirst ? Point{300, 70} : Point{300, 20};
+  ShellRun run(drive.Root(), ClickOn(kDesk, "left", clockFirst ? clock : aa) +
+                                 ClickOn(kDesk + 1, "left", kBareDesk) +
+                                 ClickOn(kDesk + 2, "left", clockFirst ? aa : clock) +
+                                 ClickOn(kDesk + 4, "right", title) + At(kDesk + 7, "quit"));
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  const Shell& shell = run.shell();
+  const int clockSlot = SlotOf(shell, "clock");
+  ASSERT_NE(clockSlot, 0) << "the clock's script was ended";
+  EXPECT_EQ(shell.ScriptCount, 1);
+  EXPECT_EQ(shell.WindowCount, 1);
+  ASSERT_NE(WindowTitled(shell, "Clock"), nullptr);
+  EXPECT_EQ(shell.CurrentSlot, clockSlot) << "the clock's window is on top and its script runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RightPressOnAWindowOfNobody, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& order) {
+                           return order.param ? std::string("ClockFirst")
+                                              : std::string("ClockAfter");
+                         });
+
+// The boot script has no window and sleeps in a loop; a desk script's window is closed with
+// Escape. The slot below, the boot script's, runs on.
+TEST(ScriptOwners, EscapeLetsAWindowlessScriptBelowRunOn) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("system/boot.BAS",
+                   {"rem Velm_file", "dim n%", ":a", "sleep 0.5", "let n% inc 1", "goto :a"});
+  ShellRun run(drive.Root(), ClickOn(kDesk, "left", {45, 195}) +
+                                 At(kDesk + 1, "key Escape") +  // hello
+                                 At(kDesk + 5, "quit"));
+  int atEscape = kNoVariable;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    if (atEscape == kNoVariable && pc.clock.Elapsed() >= kDesk + 1.5) {
+      atEscape = IntVariable(shell, "n%");
+    }
+  });
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  ASSERT_NE(atEscape, kNoVariable);
+  EXPECT_GE(IntVariable(run.shell(), "n%") - atEscape, 5) << "the boot script stopped";
+  EXPECT_EQ(run.shell().CurrentSlot, 1);
+}
+
+// The form waits in "input" below hello's window; Escape closes hello, and the form, whose
+// script then runs, does not get the Escape as a typed character.
+TEST(ScriptOwners, TheEscapeThatClosesAWindowReachesNoScript) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  ShellRun run(drive.Root(), ClickOn(kDesk, "left", {45, 135}) +  // form
+                                 ClickOn(kDesk + 1, "left", kBareDesk) +
+                                 ClickOn(kDesk + 2, "left", {45, 195}) +  // hello
+                                 At(kDesk + 3, "key Escape") + At(kDesk + 4, "text Bo") +
+                                 At(kDesk + 6, "key Enter") + At(kDesk + 8, "quit"));
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  EXPECT_EQ(StrVariable(run.shell(), "name$"), "Bo");
+}
+
 }  // namespace
 }  // namespace velm::testing
