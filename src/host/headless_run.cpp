@@ -43,7 +43,7 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root) {
   host.SetShell(&shell);
   TraceFile trace;
   if (std::string error; !trace.Open(options, shell, error)) return Fail(error);
-  int status = RunProgram(shell, std::cout, std::cerr);
+  int status = trace.Finish(RunProgram(shell, std::cout, std::cerr));
   pc.host = nullptr;
   status = WriteEndOfRunFiles(pc, options, wav.get(), status);
   for (const std::string& problem : host.Problems()) {

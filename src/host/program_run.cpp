@@ -106,9 +106,22 @@ bool TraceFile::Open(const RunOptions& options, Shell& shell, std::string& error
   }
   const uint64_t limit = options.traceLimit != 0 ? options.traceLimit : TraceLog::kDefaultLimit;
   log_ = std::make_unique<TraceLog>(*out_, limit);
+  path_ = options.trace;
   shell_ = &shell;
   shell.trace = log_.get();
   return true;
+}
+
+int TraceFile::Finish(int status) {
+  if (!log_) return status;
+  log_->Finish(shell_->pc.clock.Elapsed());
+  out_->close();
+  if (log_->Failed() || out_->fail()) {
+    std::cerr << "velm: cannot write the trace file " << path_ << " to its end\n";
+    if (status == 0) status = kSnapshotStatus;
+  }
+  shell_->trace = nullptr;
+  return status;
 }
 
 int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors, bool* screenReport) {

@@ -65,8 +65,12 @@ class TraceFile {
   // Opens the options' trace file (nothing when there is none) and hands the log to the shell;
   // false with `error` set when the file cannot be written.
   bool Open(const RunOptions& options, Shell& shell, std::string& error);
+  // After the run: the log flushed and closed. A log that could not be written to its end is
+  // said on stderr, and a run that ended well then gets kSnapshotStatus.
+  int Finish(int status);
 
  private:
+  std::string path_;
   std::unique_ptr<std::ofstream> out_;
   std::unique_ptr<TraceLog> log_;
   Shell* shell_ = nullptr;

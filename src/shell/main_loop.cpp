@@ -8,6 +8,7 @@
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
 #include "shell/timing.h"
+#include "shell/trace_log.h"
 #include "windows/pointer_dispatch.h"
 #include "windows/screen_save.h"
 #include "windows/window_table.h"
@@ -73,6 +74,7 @@ void MainLoopPass(Shell& shell) {
   if (mouse.buttons != 0 && shell.FullScreenView == 0) {
     DispatchPointerPress(shell, mouse.x, mouse.y, mouse.buttons);
   }
+  TraceTick(shell);
   if (pc.host != nullptr && pc.host->WantsEndOfPass()) [[unlikely]]
     pc.host->EndOfPass(pc);
 }

@@ -69,6 +69,86 @@ TEST(TraceLog, ALimitBelowTheNoteWritesNothing) {
   EXPECT_EQ(out.str(), "");
 }
 
+// Writes into a string, and passes it on only when the stream is flushed.
+class FlushedText : public std::stringbuf {
+ public:
+  std::string flushed;
+
+ protected:
+  int sync() override {
+    flushed = str();
+    return 0;
+  }
+};
+
+TEST(TraceLog, AStatementRepeatingWithoutAChangeIsWrittenOnceWithItsCount) {
+  std::ostringstream out;
+  TraceLog log(out, TraceLog::kDefaultLimit);
+  log.Statement(1.0, 1, 3, "sleep 60", 7);
+  for (int pass = 1; pass <= 1000; ++pass) log.Statement(1.0 + pass * 0.06, 1, 3, "sleep 60", 7);
+  log.Statement(61.5, 1, 4, "end", 7);
+  log.Statement(61.6, 1, 4, "end", 8);  // something changed in between: written again
+  log.Statement(61.7, 2, 4, "end", 8);  // another slot
+  log.Statement(61.8, 2, 4, "end", 8);
+  log.Write(62.0, "close window 1 of slot 2");
+  log.Statement(62.1, 2, 4, "end", 8);  // an event came between
+  log.Finish(62.5);
+  EXPECT_EQ(out.str(),
+            "     1.0000 slot 1 line  3: sleep 60\n"
+            "    61.5000 slot 1 line  3: ran 1000 more passes without a change, until here\n"
+            "    61.5000 slot 1 line  4: end\n"
+            "    61.6000 slot 1 line  4: end\n"
+            "    61.7000 slot 2 line  4: end\n"
+            "    62.0000 slot 2 line  4: ran 1 more pass without a change, until here\n"
+            "    62.0000 close window 1 of slot 2\n"
+            "    62.1000 slot 2 line  4: end\n");
+}
+
+TEST(TraceLog, FlushedAtLeastEveryTenthOfASecond) {
+  FlushedText text;
+  std::ostream out(&text);
+  TraceLog log(out, TraceLog::kDefaultLimit);
+  log.Write(5.0, "first");
+  EXPECT_EQ(text.flushed, "     5.0000 first\n") << "the first line goes out at once";
+  log.Write(5.02, "second");
+  log.Tick(5.09);
+  EXPECT_EQ(text.flushed.find("second"), std::string::npos) << "flushed too often";
+  log.Tick(5.1);
+  EXPECT_NE(text.flushed.find("second"), std::string::npos) << "not flushed after 0.1 s";
+  log.Statement(5.15, 1, 2, "sleep 9", 0);
+  log.Statement(6.0, 1, 2, "sleep 9", 0);  // counted, and the line before it goes out
+  EXPECT_NE(text.flushed.find("sleep 9"), std::string::npos);
+  log.Finish(9.0);
+  EXPECT_NE(text.flushed.find("ran 1 more pass"), std::string::npos) << text.flushed;
+}
+
+TEST(TraceLog, AStreamThatRefusesIsNoted) {
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  TraceLog log(out, TraceLog::kDefaultLimit);
+  log.Write(0.0, "lost");
+  EXPECT_TRUE(log.Failed());
+  EXPECT_TRUE(log.Stopped());
+}
+
+TEST(ScriptTrace, ASleepOfAMinuteIsTwoLines) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("system/boot.BAS", {"rem Velm_file boot", "sleep 60", "end"});
+  const TracedRun traced = RunTraced(drive, "80 key Escape\n");
+  EXPECT_EQ(traced.status, 0);
+  const std::vector<std::string>& lines = traced.lines;
+  size_t at = 0;
+  while (at < lines.size() && lines[at].find("line  1: sleep 60") == std::string::npos) ++at;
+  ASSERT_LT(at + 2, lines.size()) << traced.text;
+  EXPECT_NE(lines[at + 1].find("slot 1 line  1: ran "), std::string::npos) << lines[at + 1];
+  EXPECT_NE(lines[at + 1].find("more passes without a change, until here"), std::string::npos);
+  EXPECT_NE(lines[at + 2].find("slot 1 line  2: end"), std::string::npos) << lines[at + 2];
+  const double slept = std::stod(lines[at + 1].substr(0, 11)) - std::stod(lines[at].substr(0, 11));
+  EXPECT_NEAR(slept, 60.0, 0.2) << "the count is stamped when the sleep moved on";
+  EXPECT_LT(traced.text.size(), 2000u) << traced.text;
+}
+
 TEST(ScriptTrace, AHeadlessRunLogsStatementsWindowsReportsAndTheEnd) {
   testing::FixtureDrive drive;
   drive.WriteStandard();

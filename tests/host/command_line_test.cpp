@@ -218,6 +218,15 @@ TEST(VelmProgram, HeadlessTraceIsWrittenAndBoundedAndAnUnwritableOneRefused) {
   EXPECT_EQ(bounded.status, 0) << bounded.text;
   EXPECT_LE(std::filesystem::file_size(trace), 100u);
 
+  // A trace that cannot be written to its end is said, with a status that is not 0.
+  if (std::filesystem::exists("/dev/full")) {
+    Output diskFull = RunVelmBinary(run + "/dev/full");
+    EXPECT_EQ(diskFull.status, 3) << diskFull.text;
+    EXPECT_NE(diskFull.text.find("velm: cannot write the trace file /dev/full to its end"),
+              std::string::npos)
+        << diskFull.text;
+  }
+
   Output refused = RunVelmBinary(run + "/nonexistent/dir/trace.log");
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.text.find("cannot write the trace file"), std::string::npos) << refused.text;

@@ -133,7 +133,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
     return kUsageStatus;
   }
   bool screenReport = false;
-  const int status = RunProgram(shell, std::cout, std::cerr, &screenReport);
+  const int status = trace.Finish(RunProgram(shell, std::cout, std::cerr, &screenReport));
   pc.host = nullptr;
   // The report stays readable in the window, not only on the terminal.
   if (screenReport) host.HoldFinalScreen(pc);
