@@ -47,6 +47,7 @@ web:
 web-test: web build
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
 	node tests/web/web_test.mjs --site $(WEB_BUILD)/site --velm $(BUILD)/velm --root root
+	node tests/web/page_features_test.mjs --site $(WEB_BUILD)/site --velm $(BUILD)/velm --root root
 
 web-bench: web
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target velm_web_bench

@@ -35,7 +35,7 @@ list(JOIN VELM_WEB_NEVER_POLLS "," VELM_WEB_NEVER_POLLS)
 function(velm_web_program target)
   target_link_libraries(${target} PRIVATE velm_web_objects)
   target_link_options(${target} PRIVATE -fexceptions -flto
-    -sASYNCIFY -sASYNCIFY_IMPORTS=[velm_web_yield] -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY -sASYNCIFY_IMPORTS=[velm_web_yield,velm_web_confirm_end] -sASYNCIFY_STACK_SIZE=65536
     "-sASYNCIFY_REMOVE=[${VELM_WEB_NEVER_POLLS}]"
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web
     --js-library ${VELM_WEB_LIBRARY})
@@ -49,7 +49,7 @@ velm_web_program(velm_web)
 set_target_properties(velm_web PROPERTIES OUTPUT_NAME velm SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${VELM_WEB_SITE})
 target_link_options(velm_web PRIVATE -sINVOKE_RUN=0
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_velm_desk_file_refusal]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_velm_desk_file_refusal,_velm_check_script]"
   "-sEXPORTED_RUNTIME_METHODS=[FS,callMain,ccall,UTF8ToString]"
   --embed-file ${CMAKE_SOURCE_DIR}/root@/velm --exclude-file ${CMAKE_SOURCE_DIR}/root/tmp)
 

@@ -26,6 +26,12 @@ class Host {
   // asked for it with WantEndOfPass: most have nothing to do there, on every pass.
   virtual void EndOfPass(Pc& pc) { (void)pc; }
   bool WantsEndOfPass() const { return wantsEndOfPass_; }
+  // Escape on the desktop is about to end the shell. A front end that can lose its user's
+  // session to one stray key (a browser tab) may ask first; false keeps the shell running.
+  virtual bool ConfirmShutdown(Pc& pc) {
+    (void)pc;
+    return true;
+  }
 
  protected:
   void SetQuietUntil(double elapsed) { quietUntil_ = elapsed; }

@@ -63,8 +63,13 @@ void MainLoopPass(Shell& shell) {
   if (shell.lastKey.empty()) {
     ScreenSaverTest(shell);
   } else if (shell.lastKey == kEscape) {
-    if (shell.ActiveWindow == 0) Shutdown(shell);
-    EscapeClose(shell);
+    if (shell.ActiveWindow != 0) {
+      EscapeClose(shell);
+    } else if (pc.host == nullptr || pc.host->ConfirmShutdown(pc)) {
+      Shutdown(shell);
+    } else {
+      shell.idleStart = pc.TimerSeconds();
+    }
   } else if (shell.lastKey == kTab) {
     shell.lastKey.clear();
     ToggleFullScreenView(shell);

@@ -263,5 +263,53 @@ TEST_F(MainLoopPassTest, EndOfPassReachesOnlyAFrontEndThatAskedForIt) {
   }
 }
 
+// A front end that answers the question before Escape ends the shell, and counts the questions.
+class AskingHost : public Host {
+ public:
+  explicit AskingHost(bool answer) : answer_(answer) {}
+  void Poll(Pc&) override {}
+  // The shutdown's curtain waits two seconds.
+  void Wait(Pc& pc, double deadline, bool) override { pc.clock.AdvanceTo(deadline); }
+  bool ConfirmShutdown(Pc&) override {
+    ++questions;
+    return answer_;
+  }
+  int questions = 0;
+
+ private:
+  bool answer_;
+};
+
+TEST_F(MainLoopPassTest, EscapeOnTheDesktopEndsOnlyWhenTheFrontEndAgrees) {
+  AskingHost keep(false);
+  pc.host = &keep;
+  shell.idleStart = 1.0f;
+  Press("\x1b");
+  EXPECT_EQ(keep.questions, 1);
+  EXPECT_EQ(pc.vga.Mode(), 12) << "the shell runs on";
+  EXPECT_EQ(shell.idleStart, pc.clock.TimerSeconds()) << "the key counts as activity";
+
+  AskingHost end(true);
+  pc.host = &end;
+  try {
+    Press("\x1b");
+    ADD_FAILURE() << "Escape did not end the shell";
+  } catch (const ProgramEnd& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  pc.host = nullptr;
+  EXPECT_EQ(end.questions, 1);
+}
+
+TEST_F(MainLoopPassTest, EscapeWithAWindowOpenClosesItWithoutAsking) {
+  AskingHost host(true);
+  pc.host = &host;
+  OpenWindow(1, 0);
+  Press("\x1b");
+  pc.host = nullptr;
+  EXPECT_EQ(host.questions, 0);
+  EXPECT_EQ(shell.ActiveWindow, 0);
+}
+
 }  // namespace
 }  // namespace velm::testing

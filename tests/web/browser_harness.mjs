@@ -23,7 +23,8 @@ export function serveSite(folder, extra = {}) {
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+                                'Content-Length': body.length });
       response.end(body);
     } catch {
       response.writeHead(404).end();

@@ -12,6 +12,9 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { launchChromium, serveSite } from './browser_harness.mjs';
+import {
+  BOOT_MS, clickPixel, deskFiles, dropFiles, escapeAndAnswer, openPageIn, waitFor, waitForPicture,
+} from './page_driver.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, velm: { type: 'string' }, root: { type: 'string' } },
@@ -21,10 +24,6 @@ const VELM = resolve(options.velm);
 const ROOT = resolve(options.root);
 const REPLAYS = new URL('./replays/', import.meta.url).pathname;
 const work = mkdtempSync(join(tmpdir(), 'velm-web-test-'));
-
-// Every wait is bounded: the real clock in the page boots in about 13 seconds.
-const BOOT_MS = 40000;
-const STEP_MS = 10000;
 
 // A script with a text window that reads a name, shows it and sounds an A (440 Hz).
 const ASK_BAS = ['rem Velm_file ask: a name, then a tone', 'newwin 0,100,100,Ask', 'dim n$',
@@ -82,93 +81,8 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-async function openPage(query = '') {
-  const page = await browser.newPage();
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  await page.setViewport({ width: 1300, height: 1040 });
-  await page.goto(site.url + query);
-  return page;
-}
-
-// The canvas and a native screenshot, pixel for pixel: the count of pixels that differ (-1 when
-// the sizes differ).
-function differingPixels(page, picture) {
-  return page.evaluate(async (url) => {
-    const canvas = document.getElementById('screen');
-    const image = new Image();
-    image.src = url;
-    await image.decode();
-    if (image.width !== canvas.width || image.height !== canvas.height) return -1;
-    const scratch = document.createElement('canvas');
-    scratch.width = image.width;
-    scratch.height = image.height;
-    const context = scratch.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const want = context.getImageData(0, 0, image.width, image.height).data;
-    const have = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let differ = 0;
-    for (let i = 0; i < want.length; i += 4) {
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) differ++;
-    }
-    return differ;
-  }, picture);
-}
-
-async function waitForPicture(page, picture, timeout = STEP_MS) {
-  const end = Date.now() + timeout;
-  let differ = -1;
-  while (Date.now() < end) {
-    differ = await differingPixels(page, picture);
-    if (differ === 0) return;
-    await new Promise((done) => setTimeout(done, 200));
-  }
-  assert.fail(`the canvas never showed ${picture}: ${differ} pixels differ (-1: another size)`);
-}
-
-// The page point over pixel (x, y) of the emulated screen.
-async function pagePoint(page, x, y) {
-  return page.evaluate((px, py) => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    return { x: box.left + (px + 0.5) * box.width / canvas.width,
-             y: box.top + (py + 0.5) * box.height / canvas.height };
-  }, x, y);
-}
-
-async function clickPixel(page, x, y) {
-  const point = await pagePoint(page, x, y);
-  await page.mouse.click(point.x, point.y);
-}
-
-async function waitFor(page, condition, what, timeout = STEP_MS) {
-  try {
-    await page.waitForFunction(condition, { timeout, polling: 100 });
-  } catch {
-    assert.fail(`timed out waiting for ${what}`);
-  }
-}
-
-// Drops files onto the page as a user would: a drop event carrying them.
-function dropFiles(page, files) {
-  return page.evaluate(async (list) => {
-    const transfer = new DataTransfer();
-    for (const file of list) {
-      const bytes = file.size !== undefined ? new Uint8Array(file.size) : file.text;
-      transfer.items.add(new File([bytes], file.name));
-    }
-    const before = document.getElementById('message').textContent;
-    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
-    const start = performance.now();
-    while (document.getElementById('message').textContent === before &&
-           performance.now() - start < 5000) {
-      await new Promise((done) => setTimeout(done, 50));
-    }
-    return document.getElementById('message').textContent;
-  }, files);
-}
-
-function deskFiles(page) {
-  return page.evaluate(() => Module.FS.readdir('/velm/desk').filter((n) => n[0] !== '.').sort());
+function openPage(query = '', options = {}) {
+  return openPageIn(browser, site.url, query, options);
 }
 
 describe('the page on the shipped drive', () => {
@@ -257,8 +171,9 @@ describe('desk files dropped onto the page', () => {
     await new Promise((done) => setTimeout(done, 1500));
     assert.equal(await page.evaluate(() => velmPage.stats.status), null, 'velm goes on');
     await waitForPicture(page, '/native/ask-closed.png');
-    // Escape on the desktop ends velm as usual, and the page offers a restart.
-    await page.keyboard.press('Escape');
+    // Escape on the desktop ends velm once the page's question is answered, and the page
+    // offers a restart.
+    await escapeAndAnswer(page, '#end-velm');
     await waitFor(page, () => velmPage.stats.status !== null, 'the program to end');
     const end = await page.evaluate(() => ({
       status: velmPage.stats.status,

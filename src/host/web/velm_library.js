@@ -27,4 +27,13 @@ mergeInto(LibraryManager.library, {
   velm_web_ended: function (status) {
     Module['velmPage'].ended(status);
   },
+  velm_web_confirm_end__deps: ['$Asyncify'],
+  velm_web_confirm_end: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['velmPage'].confirmEnd().then(function (end) { wakeUp(end ? 1 : 0); });
+    });
+  },
+  velm_web_launched: function (name, refusal) {
+    Module['velmPage'].launched(UTF8ToString(name), UTF8ToString(refusal));
+  },
 });

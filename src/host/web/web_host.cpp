@@ -113,10 +113,33 @@ bool WebHost::DeliverEvents(Pc& pc) {
           pc.TypeKey(*key);
         }
         break;
+      case WebEvent::Launch:
+        text.back() = '\0';
+        pendingLaunch_ = std::string(text.data());
+        break;
       case WebEvent::None:
         break;
     }
   }
+}
+
+void WebHost::EndOfPass(Pc& pc) {
+  (void)pc;
+  if (!pendingLaunch_) return;
+  const std::string name = std::move(*pendingLaunch_);
+  pendingLaunch_.reset();
+  const std::string refusal = launcher_ ? launcher_(name) : std::string("velm cannot run it here");
+  velm_web_launched(name.c_str(), refusal.c_str());
+}
+
+bool WebHost::ConfirmShutdown(Pc& pc) {
+  Present(pc);  // the desktop as it is, under the page's question
+  const bool end = velm_web_confirm_end() != 0;
+  const SteadyClock::time_point now = SteadyClock::now();
+  lastYield_ = now;
+  lastPump_ = now;
+  idle_.InputDelivered(now);
+  return end;
 }
 
 void WebHost::Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, bool down) {

@@ -8,7 +8,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/idle_pacing.h"
@@ -36,8 +39,15 @@ class WebHost : public Host {
   // The shortest time a button is down, as a replay's click holds it.
   static constexpr double kShortestPressSeconds = 0.05;
 
+  // Starts a desk script by its name between two passes; returns why it did not, "" when it did.
+  using Launcher = std::function<std::string(const std::string& name)>;
+
+  WebHost() { WantEndOfPass(); }
   void Poll(Pc& pc) override;
   void Wait(Pc& pc, double deadline, bool breakOnKey) override;
+  void EndOfPass(Pc& pc) override;
+  bool ConfirmShutdown(Pc& pc) override;
+  void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
   // Draws the current screen now (the last one, when the program has ended).
   void Present(Pc& pc);
@@ -55,6 +65,8 @@ class WebHost : public Host {
   bool Stale(const Vga& vga) const { return vga.ChangeCount() != shownChange_; }
 
   IdleTracker idle_;
+  Launcher launcher_;
+  std::optional<std::string> pendingLaunch_;  // asked for in a poll, started at the pass's end
   int buttons_ = 0;
   // A release that came in the same turn as its press waits until the button has been down for
   // kShortestPressSeconds, so the program's polls see it down however short the click.

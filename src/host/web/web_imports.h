@@ -21,6 +21,12 @@ void velm_web_tone(double now, double start, double frequency, double seconds);
 void velm_web_cancel(double now, double from);
 // The program ended with `status`; its last screen is shown.
 void velm_web_ended(int status);
+// Escape on the desktop: the page asks its user whether velm should end; 1 when it should. The
+// program waits meanwhile (Asyncify).
+int velm_web_confirm_end(void);
+// The page asked for the desk script `name` to be run: `refusal` is why it did not start, "" when
+// it did.
+void velm_web_launched(const char* name, const char* refusal);
 }
 
 namespace velm {
@@ -31,7 +37,8 @@ enum class WebEvent : int {
   Pointer = 1,  // fields: x, y, width, height of the canvas as shown (CSS pixels)
   Press = 2,    // the same, and the button bit (1 left, 2 right) in fields[4]
   Release = 3,
-  Key = 4,  // text: KeyboardEvent.key
+  Key = 4,     // text: KeyboardEvent.key
+  Launch = 5,  // text: the name of a desk script to run
 };
 
 inline constexpr int kWebEventFields = 6;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/desk_drop.h"
+#include "host/desk_launch.h"
 #include "host/velm_run.h"
 #include "host/web/web_audio_sink.h"
 #include "host/web/web_host.h"
@@ -26,6 +27,7 @@ int RunShellInPage(const RunOptions& options, const std::filesystem::path& root)
   WebHost host;
   pc.host = &host;
   Shell shell(pc);
+  host.SetLauncher([&shell](const std::string& name) { return LaunchDeskScript(shell, name); });
   const int status = RunProgram(shell, std::cout, std::cerr);
   pc.host = nullptr;
   pc.speaker.SetSink(nullptr);

@@ -25,7 +25,8 @@ var velmPage = (function () {
   var shown = { width: 640, height: 480 };
   var shippedDesk = {};
   var storage = null;
-  var audio = { context: null, anchor: null, tones: [] };
+  var audio = { context: null, anchor: null, tones: [], output: null };
+  var beforeStart = [];  // functions returning promises, run in order before velm starts
   // What tests and benchmarks read.
   var stats = {
     firstFrame: 0, presents: 0, lastPresent: 0, inputAt: 0, inputToPresent: [], inputToFrame: [],
@@ -67,11 +68,16 @@ var velmPage = (function () {
   // --- the screen ----------------------------------------------------------------------------
   // A whole number of device pixels for each pixel of the monitor the screen is shown on, so
   // the pixels stay sharp on high-density displays too.
+  // On a phone-sized screen whole numbers would leave most of it empty (640 device pixels are
+  // 213 CSS pixels at a density of 3): there the screen fills the width it has.
+  var PHONE_SIZE = 500;
   function layout() {
     var area = $('area');
     var density = window.devicePixelRatio || 1;
-    var scale = Math.max(1, Math.floor(Math.min(area.clientWidth * density / shown.width,
-                                                 area.clientHeight * density / shown.height)));
+    var fit = Math.min(area.clientWidth * density / shown.width,
+                       area.clientHeight * density / shown.height);
+    var phone = Math.min(window.innerWidth, window.innerHeight) < PHONE_SIZE;
+    var scale = phone ? Math.max(fit, 0.1) : Math.max(1, Math.floor(fit));
     canvas.style.width = shown.width * scale / density + 'px';
     canvas.style.height = shown.height * scale / density + 'px';
   }
@@ -140,6 +146,7 @@ var velmPage = (function () {
       var AudioContextClass = window.AudioContext || window.webkitAudioContext;
       if (!AudioContextClass) return;
       audio.context = new AudioContextClass();
+      document.dispatchEvent(new CustomEvent('velm-audio', { detail: audio }));
     }
     if (audio.context.state === 'suspended') audio.context.resume();
   }
@@ -190,7 +197,7 @@ var velmPage = (function () {
     gain.gain.linearRampToValueAtTime(AUDIO_LEVEL, begin + ramp);
     gain.gain.setValueAtTime(AUDIO_LEVEL, end - ramp);
     gain.gain.linearRampToValueAtTime(0, end);
-    oscillator.connect(gain).connect(ctx.destination);
+    oscillator.connect(gain).connect(audio.output || ctx.destination);
     oscillator.start(begin);
     oscillator.stop(end);
     var entry = { oscillator: oscillator, gain: gain, start: begin, end: end };
@@ -233,6 +240,7 @@ var velmPage = (function () {
   function deskPath(name) { return DESK + '/' + name; }
 
   function listDesk(files) {
+    document.dispatchEvent(new CustomEvent('velm-desk', { detail: files }));
     var list = $('desk-list');
     list.textContent = '';
     files.forEach(function (file) {
@@ -349,8 +357,11 @@ var velmPage = (function () {
       : 'velm stopped (status ' + status + '): the report is on its screen.';
     $('restart').textContent = 'Restart velm';
     $('restart').classList.add('ended');
+    document.dispatchEvent(new CustomEvent('velm-ended', { detail: status }));
   }
-  $('restart').addEventListener('click', function () { location.reload(); });
+  function restart() { location.reload(); }
+  // Through the page's object, which the first screen extends.
+  $('restart').addEventListener('click', function () { velmPage.restart(); });
 
   function prepareDrive() {
     var FS = Module.FS;
@@ -384,7 +395,11 @@ var velmPage = (function () {
     return restoreDesk().catch(function (error) {
       showMessage('The stored desk files could not be read: ' + error.message);
     }).then(function () {
+      // What must happen before velm lists its desk (a shared script stored, the first click).
+      return beforeStart.reduce(function (done, step) { return done.then(step); }, Promise.resolve());
+    }).then(function () {
       $('status').textContent = 'velm: Escape on the desktop ends it.';
+      document.dispatchEvent(new CustomEvent('velm-started'));
       canvas.focus();
       Module.callMain(['--root', DRIVE]);
     });
@@ -399,6 +414,17 @@ var velmPage = (function () {
   return {
     failed: failed, nextEvent: nextEvent, present: present, sleep: sleep, tone: tone, cancel: cancel,
     ended: ended, start: start, dropFiles: dropFiles, stats: stats,
+    // What the page's other parts (velm_*.js) build on.
+    DESK: DESK, canvas: canvas, audio: audio, beforeStart: beforeStart, params: params,
+    queue: queue, pointerFields: pointerFields, startAudio: startAudio, showMessage: showMessage,
+    layout: layout, restart: restart, addDeskFile: addDeskFile, removeDeskFile: removeDeskFile,
+    refusal: refusal, storedFiles: function () {
+      return storeRequest('readonly', function (store) { return store.getAll(); });
+    },
+    // Set by velm_start.js and velm_editor.js: the question before Escape ends velm, the answer
+    // to a run asked for.
+    confirmEnd: function () { return Promise.resolve(true); },
+    launched: function () {},
     readFile: function (path) { return Array.from(Module.FS.readFile(path)); },
   };
 })();
