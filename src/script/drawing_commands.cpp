@@ -19,10 +19,25 @@ int ClampColour(int colour) {
   return std::clamp(colour, 0, 15);
 }
 
+// The screen rectangle a drawing stays within (both corners included).
+struct DrawArea {
+  int x1;
+  int y1;
+  int x2;
+  int y2;
+};
+
 // Hides the pointer, makes the one wait for the retrace that "wait" asked for, draws, shows the
-// pointer again.
+// pointer again. A drawing that cannot touch the pointer leaves video memory the same without
+// the hiding, and most pixels of a picture lie away from it: those go straight to the screen.
+// The wait keeps the whole bracket (the pointer may move while it waits).
 template <typename Draw>
-void DrawingBracket(Shell& shell, WindowSlot& window, Draw draw) {
+void DrawingBracket(Shell& shell, WindowSlot& window, const DrawArea& area, Draw draw) {
+  if (window.retraceWait != 1 &&
+      !shell.pc.mouse.DrawingMayTouch(area.x1, area.y1, area.x2, area.y2)) {
+    draw(shell.pc.vga);
+    return;
+  }
   MouseHide(shell);
   if (window.retraceWait == 1) {
     window.retraceWait = 0;
@@ -31,6 +46,9 @@ void DrawingBracket(Shell& shell, WindowSlot& window, Draw draw) {
   draw(shell.pc.vga);
   MouseShow(shell);
 }
+
+// The whole screen: for a drawing whose reach is not known before it is drawn (a fill).
+constexpr DrawArea kAnywhere{-32768, -32768, 32767, 32767};
 
 // A screen coordinate from a token: the origin plus the token's number (or variable), rounded
 // as a sum, then kept on the window.
@@ -64,7 +82,7 @@ void CircleStatement(Statement& st) {
   if (r > window->height / 2.0) r = RoundedNumber(window->height / 2.0);
   const int sx = window->x + cx;
   const int sy = window->y + cy;
-  DrawingBracket(st.shell, *window, [&](Vga& vga) {
+  DrawingBracket(st.shell, *window, kAnywhere, [&](Vga& vga) {
     vga.DrawCircle(sx, sy, r, c);
     if (fill != 0) vga.FloodFill(sx, sy, c);
   });
@@ -88,7 +106,7 @@ void PsetStatement(Statement& st) {
   const int px = PixelCoordinate(st, 2, window->x, window->width);
   const int py = PixelCoordinate(st, 3, window->y, window->height);
   const int c = ClampColour(IntegerArgument(st, 4));
-  DrawingBracket(st.shell, *window, [&](Vga& vga) { vga.DrawPixel(px, py, c); });
+  DrawingBracket(st.shell, *window, {px, py, px, py}, [&](Vga& vga) { vga.DrawPixel(px, py, c); });
 }
 
 void LineStatement(Statement& st) {
@@ -107,7 +125,7 @@ void LineStatement(Statement& st) {
   const bool filled = style == "bf" || style == "BF" || style == "bF" || style == "Bf";
   const int left = window->x;
   const int top = window->y;
-  DrawingBracket(st.shell, *window, [&](Vga& vga) {
+  DrawingBracket(st.shell, *window, {left + x1, top + y1, left + x2, top + y2}, [&](Vga& vga) {
     if (box) {
       vga.DrawBox(left + x1, top + y1, left + x2, top + y2, c);
     } else if (filled) {
@@ -129,12 +147,13 @@ void ClsStatement(Statement& st) {
     case kTextWindow:
     case kGreyWindow: {
       const int colour = window->kind == kTextWindow ? 0 : 7;
-      DrawingBracket(st.shell, *window,
+      DrawingBracket(st.shell, *window, {x + 3, y + 26, x + w - 3, y + h - 3},
                      [&](Vga& vga) { vga.FillBox(x + 3, y + 26, x + w - 3, y + h - 3, colour); });
       break;
     }
     case kGraphicsWindow:
-      DrawingBracket(st.shell, *window, [&](Vga& vga) { vga.FillBox(x, y, x + w, y + h, 0); });
+      DrawingBracket(st.shell, *window, {x, y, x + w, y + h},
+                     [&](Vga& vga) { vga.FillBox(x, y, x + w, y + h, 0); });
       break;
     default:
       break;  // a window of another kind is left as it is

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,90 @@ TEST(MouseResetTest, ResetForgetsAHeldRelease) {
   ASSERT_EQ(mouse.Status().buttons, 1);
   mouse.Reset();
   EXPECT_EQ(mouse.Status().buttons, 0);
+}
+
+}  // namespace
+}  // namespace velm
+
+namespace velm {
+namespace {
+
+// Lines and boxes around the pointer, in 16 and 256 colours, with the pointer shown, hidden,
+// across a mode change and at the screen's edge: wherever DrawingMayTouch says no, drawing
+// without the hiding leaves video memory exactly as hiding, drawing and showing do.
+// A screen of the mode with the pattern on it.
+const Vga& Painted(int mode) {
+  static std::map<int, Vga> screens;
+  const auto [at, made] = screens.try_emplace(mode);
+  if (made) {
+    at->second.SetScreenMode(mode);
+    PaintPattern(at->second);
+  }
+  return at->second;
+}
+
+TEST(MouseDrawingMayTouch, DrawingWithoutTheBracketWhereItSaysNoLeavesTheSameScreen) {
+  struct State {
+    int mode;
+    int x;
+    int y;
+    int hides;  // before the drawing
+    bool modeChangedSinceShown;
+  };
+  const State states[] = {{12, 300, 200, 0, false}, {12, 0, 0, 0, false},
+                          {12, 635, 475, 0, false}, {12, 300, 200, 1, false},
+                          {13, 300, 100, 0, false}, {13, 638, 199, 0, false},
+                          {12, 300, 200, 0, true},  {0, 300, 100, 0, false}};
+  int skipped = 0;
+  int kept = 0;
+  for (const State& state : states) {
+    for (int x1 = 262; x1 <= 340; x1 += 11) {
+      for (int y1 = 170; y1 <= 230; y1 += 13) {
+        for (const auto& [w, h] : {std::pair{0, 0}, {5, 0}, {0, 4}, {12, 30}, {-9, 6}}) {
+          const int ox = state.mode == 13 ? x1 / 2 : x1;
+          const int oy = state.mode == 13 ? y1 / 2 : y1;
+          const int ex = state.x >= 600 ? ox + 300 : ox;  // reach the far corner too
+          const int ey = state.y >= 190 ? oy + 270 : oy;
+          Clock clock = StillClock();
+          Vga bracketed = Painted(state.mode);
+          Vga direct = Painted(state.mode);
+          MouseDriver one(bracketed, clock);
+          MouseDriver two(direct, clock);
+          for (auto [vga, mouse] : {std::pair{&bracketed, &one}, {&direct, &two}}) {
+            mouse->Reset();
+            mouse->MoveTo(state.x, state.y);
+            mouse->Show();
+            if (state.modeChangedSinceShown) vga->SetScreenMode(state.mode);
+            for (int i = 0; i < state.hides; ++i) mouse->Hide();
+          }
+          const int x2 = ex + w;
+          const int y2 = ey + h;
+          one.Hide();
+          bracketed.DrawBox(ex, ey, x2, y2, 4);
+          bracketed.DrawLine(ex, ey, x2, y2, 9);
+          one.Show();
+          if (two.DrawingMayTouch(ex, ey, x2, y2)) {
+            ++kept;
+            two.Hide();
+            direct.DrawBox(ex, ey, x2, y2, 4);
+            direct.DrawLine(ex, ey, x2, y2, 9);
+            two.Show();
+          } else {
+            ++skipped;
+            direct.DrawBox(ex, ey, x2, y2, 4);
+            direct.DrawLine(ex, ey, x2, y2, 9);
+          }
+          ASSERT_EQ(bracketed.Pixels(), direct.Pixels())
+              << "mode " << state.mode << " pointer " << state.x << "," << state.y << " hides "
+              << state.hides << " drawing " << ex << "," << ey << " to " << x2 << "," << y2;
+          ASSERT_EQ(one.VisibilityCounter(), two.VisibilityCounter());
+        }
+      }
+    }
+  }
+  // Both ways were taken, many times.
+  EXPECT_GT(skipped, 500);
+  EXPECT_GT(kept, 200);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void MouseDriver::Show() {
 void MouseDriver::Hide() {
   if (!installed_) return;
   if (counter_ == 0) ErasePointer();
-  if (counter_ > -32768) --counter_;
+  if (counter_ > kLowestCounter) --counter_;
 }
 
 int MouseDriver::ReportedButtons() const {

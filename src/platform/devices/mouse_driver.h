@@ -43,6 +43,17 @@ class MouseDriver {
     return {p.x, p.y, heldReleases_ == 0 ? buttons_ : ReportedButtons()};
   }
   int VisibilityCounter() const { return counter_; }
+  // Whether Hide, a drawing within the rectangle (pixels of the current mode, both corners
+  // included) and Show can leave video memory other than the drawing alone would: only when the
+  // pointer is drawn over the rectangle, or may be drawn or dropped by them. When false, a caller
+  // may draw without hiding the pointer.
+  bool DrawingMayTouch(int x1, int y1, int x2, int y2) const {
+    if (!installed_) return false;
+    if (counter_ < 0) return counter_ == kLowestCounter;  // a Hide there would not count
+    if (!drawn_ || drawnGeneration_ != vga_.ModeGeneration()) return true;
+    return std::max(x1, x2) >= drawnX_ && std::min(x1, x2) < drawnX_ + kPointerSize &&
+           std::max(y1, y2) >= drawnY_ && std::min(y1, y2) < drawnY_ + kPointerSize;
+  }
   bool Visible() const { return installed_ && counter_ == 0; }
 
   // Host side: the pointer in the driver's coordinates (0-639, 0-479; clamped to the mode's
@@ -105,6 +116,8 @@ class MouseDriver {
   int x_ = 320;
   int y_ = 240;
   static constexpr int kNoMode = -1;  // no screen mode has this number
+  static constexpr int kPointerSize = 16;
+  static constexpr int kLowestCounter = -32768;
   mutable Point position_;
   mutable int positionMode_ = kNoMode;
   int buttons_ = 0;
@@ -114,7 +127,7 @@ class MouseDriver {
   uint64_t drawnGeneration_ = 0;
   int drawnX_ = 0;
   int drawnY_ = 0;
-  std::array<int16_t, 16 * 16> saved_{};
+  std::array<int16_t, kPointerSize * kPointerSize> saved_{};
 };
 
 }  // namespace velm
