@@ -76,8 +76,8 @@ struct Pc {
   }
   MouseReading MouseStatus() {
     Poll();
-    mouse.Refresh();  // a pointer shown across a mode change is drawn again in the new mode
-    return mouse.Status();
+    // A pointer shown across a mode change is drawn again in the new mode.
+    return mouse.RefreshedStatus();
   }
   void WaitRetrace();  // returns once bit 3 of port 3DAh is set
   uint8_t InPort(uint16_t port);

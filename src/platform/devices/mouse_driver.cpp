@@ -71,6 +71,7 @@ bool GraphicsMode(int mode) {
 }  // namespace
 
 int MouseDriver::Reset() {
+  Unsteady();
   if (!installed_) return 0;
   ErasePointer();
   counter_ = -1;
@@ -83,6 +84,7 @@ int MouseDriver::Reset() {
 }
 
 void MouseDriver::Show() {
+  Unsteady();
   if (!installed_) return;
   DropStaleBlock();
   if (counter_ < 0) ++counter_;
@@ -90,6 +92,7 @@ void MouseDriver::Show() {
 }
 
 void MouseDriver::Hide() {
+  Unsteady();
   if (!installed_) return;
   if (counter_ == 0) ErasePointer();
   if (counter_ > kLowestCounter) --counter_;
@@ -109,6 +112,7 @@ int MouseDriver::ReportedButtons() const {
 }
 
 void MouseDriver::MoveTo(int x, int y) {
+  Unsteady();
   DropStaleBlock();
   const Point p = Clamped(x, y);
   if (p.x != x_ || p.y != y_) {
@@ -136,6 +140,7 @@ void MouseDriver::MoveToPixel(int px, int py) {
 }
 
 void MouseDriver::SetButtons(int buttons) {
+  Unsteady();
   // Held releases that are due take effect first, so a new press is seen as one.
   buttons_ = ReportedButtons();
   heldReleases_ &= buttons_;
@@ -159,10 +164,24 @@ void MouseDriver::SetButtons(int buttons) {
 }
 
 void MouseDriver::DropStaleBlock() {
-  if (drawn_ && drawnGeneration_ != vga_.ModeGeneration()) drawn_ = false;
+  if (drawn_ && drawnGeneration_ != vga_.ModeGeneration()) {
+    drawn_ = false;
+    Unsteady();
+  }
+}
+
+MouseReading MouseDriver::RefreshAndRead() {
+  Refresh();
+  const MouseReading reading = Status();
+  if (heldReleases_ == 0) {
+    steady_ = reading;
+    steadyGeneration_ = vga_.ModeGeneration();
+  }
+  return reading;
 }
 
 void MouseDriver::DrawPointer() {
+  Unsteady();
   const int mode = vga_.Mode();
   if (!GraphicsMode(mode)) return;
   const Point p = Position();
@@ -187,6 +206,7 @@ void MouseDriver::DrawPointer() {
 }
 
 void MouseDriver::ErasePointer() {
+  Unsteady();
   DropStaleBlock();
   if (!drawn_) return;
   for (int i = 0; i < kShape.count; ++i) {

@@ -30,7 +30,10 @@ class MouseDriver {
   MouseDriver(Vga& vga, const Clock& clock) : vga_(vga), clock_(clock) {}
 
   // Whether a driver is installed (the front end may say there is none).
-  void SetInstalled(bool installed) { installed_ = installed; }
+  void SetInstalled(bool installed) {
+    installed_ = installed;
+    Unsteady();
+  }
   bool Installed() const { return installed_; }
 
   int Reset();  // function 0: -1 when installed (pointer hidden, centred), else 0
@@ -41,6 +44,13 @@ class MouseDriver {
     if (!installed_) return {};
     const Point p = Position();
     return {p.x, p.y, heldReleases_ == 0 ? buttons_ : ReportedButtons()};
+  }
+  // Refresh, then Status: what the program's function 3 call does. Read on every pass of the
+  // main loop, and nothing changes between most of them: the reading is kept until the driver
+  // or the screen mode changes (never while a release is held back, which the clock ends).
+  MouseReading RefreshedStatus() {
+    if (steadyGeneration_ == vga_.ModeGeneration()) return steady_;
+    return RefreshAndRead();
   }
   int VisibilityCounter() const { return counter_; }
   // Whether Hide, a drawing within the rectangle (pixels of the current mode, both corners
@@ -93,6 +103,7 @@ class MouseDriver {
     x_ = x;
     y_ = y;
     positionMode_ = kNoMode;
+    Unsteady();
   }
   Point Clamped(int x, int y) const {
     switch (vga_.Mode()) {
@@ -105,6 +116,9 @@ class MouseDriver {
     }
   }
   void DropStaleBlock();
+  MouseReading RefreshAndRead();
+  // Something the reading depends on changed: the next one is made afresh.
+  void Unsteady() { steadyGeneration_ = kNotSteady; }
   // The buttons as reported now: held releases that are due no longer count.
   int ReportedButtons() const;
   void DrawPointer();
@@ -128,6 +142,9 @@ class MouseDriver {
   int drawnX_ = 0;
   int drawnY_ = 0;
   std::array<int16_t, kPointerSize * kPointerSize> saved_{};
+  static constexpr uint64_t kNotSteady = ~uint64_t{0};  // no mode generation gets this far
+  uint64_t steadyGeneration_ = kNotSteady;
+  MouseReading steady_;
 };
 
 }  // namespace velm
