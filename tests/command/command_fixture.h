@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/temp_folder.h"
 #include "platform/command/command_interpreter.h"
 #include "platform/pc.h"
+#include "support/temp_folder.h"
 
 namespace velm::testing {
 

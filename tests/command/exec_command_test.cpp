@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "dos/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/pc.h"
 #include "shell/shell.h"
 #include "support/case_name.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {
@@ -44,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DeskEntryPathTest, IsTheDeskFolderOfTheCurrentDirectory) {
   Pc pc;
-  pc.dos.MapDrive('C', std::filesystem::temp_directory_path());
+  const testing::TempFolder drive;
+  pc.dos.MapDrive('C', drive.path());
   Shell shell(pc);
   EXPECT_EQ(DeskEntryPath(shell, "README   TXT         847"), "C:\\\\desk\\README.TXT");
   EXPECT_EQ(DeskEntryPath(shell, "BACK 1   BAS"), "C:\\\\desk\\BACK 1.BAS");

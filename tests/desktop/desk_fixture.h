@@ -3,35 +3,25 @@
 // builders for small bitmap and icon files.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/pc.h"
 #include "shell/shell.h"
+#include "support/temp_folder.h"
 
 namespace velm::testing {
 
 class DeskFixture : public ::testing::Test {
  protected:
   DeskFixture() {
-    static std::atomic<int> serial{0};
-    folder_ = std::filesystem::temp_directory_path() /
-              ("velm-desk-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(folder_);
     pc_.dos.MapDrive('C', folder_);
     pc_.vga.SetScreenMode(12);
-  }
-  ~DeskFixture() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   // Writes a host file below the drive's root (folders made as needed).
@@ -50,7 +40,8 @@ class DeskFixture : public ::testing::Test {
   Shell shell_{pc_};
 
  private:
-  std::filesystem::path folder_;
+  TempFolder temp_;
+  std::filesystem::path folder_ = temp_.path();
 };
 
 inline void PutLe(std::string& out, uint32_t value, int bytes) {

@@ -13,6 +13,7 @@
 
 #include "host/wav_sink.h"
 #include "support/case_name.h"
+#include "support/temp_folder.h"
 #include "support/wav_file.h"
 
 namespace velm {
@@ -22,28 +23,19 @@ constexpr double kRate = WavSink::kSampleRate;
 
 using Sound = velm::testing::HeardSound;
 
-std::string TempWav(std::string name) {
-  std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests: "Name/7"
-  return (std::filesystem::temp_directory_path() /
-          ("velm_devices_" + std::to_string(::getpid()) + "_" + name + ".wav"))
-      .string();
-}
-
 // A speaker with a WAV sink whose samples the test measures.
 class SpeakerWavTest : public ::testing::Test {
  protected:
-  SpeakerWavTest()
-      : path_(TempWav(::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        sink_(path_) {
+  SpeakerWavTest() : path_((temp_ / "speaker.wav").string()), sink_(path_) {
     speaker_.SetSink(&sink_);
   }
-  ~SpeakerWavTest() override { std::filesystem::remove(path_); }
   // What the file holds of everything scheduled so far.
   std::vector<Sound> Measured() {
     EXPECT_TRUE(sink_.Flush());
     return velm::testing::HeardSounds(velm::testing::ReadWavSamples(path_), WavSink::kSampleRate);
   }
 
+  testing::TempFolder temp_;
   std::string path_;
   WavSink sink_;
   Speaker speaker_;

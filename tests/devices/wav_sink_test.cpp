@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "support/wav_file.h"
 
 namespace velm {
@@ -21,14 +22,6 @@ namespace fs = std::filesystem;
 
 class WavSinkTest : public ::testing::Test {
  protected:
-  WavSinkTest() {
-    dir_ = fs::temp_directory_path() /
-           ("velm_wav_" + std::to_string(::getpid()) + "_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  ~WavSinkTest() override { fs::remove_all(dir_); }
-
   std::vector<uint8_t> ReadBytes(const fs::path& path) const {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -47,7 +40,8 @@ class WavSinkTest : public ::testing::Test {
     return std::string(reinterpret_cast<const char*>(b.data() + at), 4);
   }
 
-  fs::path dir_;
+  testing::TempFolder temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(WavSinkTest, WritesAValidMonoPcmFile) {

@@ -12,6 +12,7 @@
 
 #include "platform/pc.h"
 #include "platform/program_end.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {
@@ -94,21 +95,17 @@ TEST(ImageFileTest, MalformedFilesAreRefusedAndLeaveTheBufferAlone) {
 class PcImageFileTest : public ::testing::Test {
  protected:
   PcImageFileTest() {
-    folder = std::filesystem::temp_directory_path() /
-             ("velm-image-file-" + std::to_string(::getpid()) + "-" + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "tmp");
     pc.dos.MapDrive('C', folder);
   }
-  ~PcImageFileTest() override { std::filesystem::remove_all(folder); }
 
   Bytes HostBytes(const std::string& name) const {
     std::ifstream in(folder / name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::filesystem::path folder;
+  testing::TempFolder temp;
+  std::filesystem::path folder = temp.path();
   Pc pc;
 };
 

@@ -12,26 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace velm {
 namespace {
 
 class PngWriterTest : public ::testing::Test {
  protected:
-  PngWriterTest() {
-    folder = std::filesystem::temp_directory_path() /
-             ("velm-png-" + std::to_string(::getpid()) + "-" +
-              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(folder);
-  }
-  ~PngWriterTest() override { std::filesystem::remove_all(folder); }
-
   std::vector<uint8_t> FileBytes(const std::string& name) const {
     std::ifstream in(folder / name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
                                 std::istreambuf_iterator<char>());
   }
 
-  std::filesystem::path folder;
+  testing::TempFolder temp;
+  std::filesystem::path folder = temp.path();
 };
 
 TEST_F(PngWriterTest, APngDecodesToTheRenderedFrame) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {
@@ -33,10 +33,18 @@ std::map<std::string, std::string> Aliases(const fs::path& folder) {
 
 TEST(DosAliases, LongNamesTakeTheFirstFreeNumberInHostOrder) {
   testing::TempFolder folder;
-  const char* names[] = {"longfilename.text", "Longfilename.text", "longfilename2.text",
-                         "LONGFI~3.TEX",      "README.MD",         "readme.md",
-                         "aux.txt",           "a.b.c.txt",         "NAME.",
-                         "x.html",            "caf\xc3\xa9.txt",   ".hidden"};
+  const char* names[] = {"longfilename.text",
+                         "Longfilename.text",
+                         "longfilename2.text",
+                         "LONGFI~3.TEX",
+                         "README.MD",
+                         "readme.md",
+                         "aux.txt",
+                         "a.b.c.txt",
+                         "NAME.",
+                         "x.html",
+                         "caf\xc3\xa9.txt",
+                         ".hidden"};
   for (const char* name : names) Touch(folder.path() / name);
   fs::create_directory(folder.path() / "a long folder name");
   // 120 names of one stem: ~1 to ~9 keep six characters, ~10 to ~99 five, ~100 on four.

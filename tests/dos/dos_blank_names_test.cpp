@@ -5,7 +5,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {

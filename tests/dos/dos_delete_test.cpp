@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "dos/temp_folder.h"
 #include "platform/dos/dos.h"
 #include "platform/program_end.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {

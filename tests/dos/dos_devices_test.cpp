@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "dos/temp_folder.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {

@@ -19,6 +19,7 @@
 #include "../../tools/picture_formats.h"
 #include "../../tools/splash_picture.h"
 #include "../../tools/wallpaper_picture.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {
@@ -36,27 +37,6 @@ Bytes ReadAll(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
-
-class TempDir {
- public:
-  TempDir() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("velm_root_drive_" + std::to_string(::getpid()) + "_" +
-                                         test->test_suite_name() + "_" + test->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // ---- the generators ------------------------------------------------------------------------
 
@@ -89,7 +69,7 @@ const GeneratedFile kGenerated[] = {
 };
 
 TEST(RootDriveTest, GeneratorsReproduceTheShippedPictures) {
-  TempDir dir;
+  testing::TempFolder dir;
   for (const GeneratedFile& file : kGenerated) {
     SCOPED_TRACE(file.name);
     std::string error;
@@ -109,7 +89,7 @@ std::string Quoted(const fs::path& path) {
 
 TEST(RootDriveTest, GeneratorProgramsWriteIntoTheFolderGiven) {
   const fs::path binDir = fs::path(VELM_BINARY).parent_path();
-  TempDir dir;
+  testing::TempFolder dir;
   for (const GeneratedFile& file : kGenerated) {
     SCOPED_TRACE(file.program);
     const fs::path program = binDir / file.program;

@@ -21,6 +21,7 @@
 
 #include "platform/devices/clock.h"
 #include "platform/devices/speaker.h"
+#include "support/temp_folder.h"
 #include "support/wav_file.h"
 
 namespace velm {
@@ -31,17 +32,10 @@ namespace fs = std::filesystem;
 class SdlAudioSinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = fs::temp_directory_path() /
-            ("velm_audio_" + std::to_string(getpid()) + "_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
   }
-  void TearDown() override {
-    unsetenv("SDL_DISKAUDIOFILE");
-    std::error_code ec;
-    fs::remove(path_, ec);
-  }
+  void TearDown() override { unsetenv("SDL_DISKAUDIOFILE"); }
 
   // Plays for `seconds` of real time, pumping as the host's polls do, and returns what the
   // device played. `later`, when given, is called once `laterAt` seconds after the start.
@@ -76,7 +70,8 @@ class SdlAudioSinkTest : public ::testing::Test {
     return samples;
   }
 
-  fs::path path_;
+  testing::TempFolder temp_;
+  fs::path path_ = temp_ / "audio.raw";
 };
 
 constexpr int kRate = SdlAudioSink::kSampleRate;

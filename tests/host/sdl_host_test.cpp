@@ -22,6 +22,7 @@
 #include "host/sdl/session_recorder.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {
@@ -41,10 +42,6 @@ class SdlHostTest : public ::testing::Test {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    root_ = fs::temp_directory_path() /
-            ("velm_sdl_host_" + std::to_string(::getpid()) + "_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "tmp");
     PcOptions options;
     options.virtualClock = false;
@@ -60,7 +57,6 @@ class SdlHostTest : public ::testing::Test {
     screen_.reset();
     pc_.reset();
     SDL_Quit();
-    fs::remove_all(root_);
   }
 
   SdlHost& Host(SessionRecorder* recorder = nullptr, int passRate = 0) {
@@ -114,7 +110,8 @@ class SdlHostTest : public ::testing::Test {
     SDL_PushEvent(&event);
   }
 
-  fs::path root_;
+  testing::TempFolder temp_;
+  fs::path root_ = temp_.path();
   std::unique_ptr<Pc> pc_;
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<SdlHost> host_;

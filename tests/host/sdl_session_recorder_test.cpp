@@ -11,6 +11,7 @@
 #include "host/replay.h"
 #include "host/sdl/session_recorder.h"
 #include "platform/devices/keyboard.h"
+#include "support/temp_folder.h"
 
 namespace velm {
 namespace {
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 
 class SessionRecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("velm_recorder_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    path_ = (dir_ / "session.txt").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { path_ = (dir_ / "session.txt").string(); }
 
   std::string Contents() const {
     std::ifstream in(path_);
@@ -41,7 +35,8 @@ class SessionRecorderTest : public ::testing::Test {
     return events.value_or(std::vector<ReplayEvent>{});
   }
 
-  fs::path dir_;
+  testing::TempFolder temp_;
+  fs::path dir_ = temp_.path();
   std::string path_;
 };
 

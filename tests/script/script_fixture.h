@@ -3,35 +3,23 @@
 // files, to fill slots directly and to read what the text screen shows.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/pc.h"
 #include "script/arguments.h"
 #include "script/statement_reader.h"
 #include "shell/shell.h"
+#include "support/temp_folder.h"
 
 namespace velm::testing {
 
 class ScriptFixture : public ::testing::Test {
  protected:
-  ScriptFixture() {
-    static std::atomic<int> serial{0};
-    folder_ = std::filesystem::temp_directory_path() /
-              ("velm-script-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(folder_);
-    pc_.dos.MapDrive('C', folder_);
-  }
-  ~ScriptFixture() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  ScriptFixture() { pc_.dos.MapDrive('C', folder_); }
 
   // Writes a file of lines ending in CR LF into the drive's root; returns its DOS path.
   std::string WriteScript(const std::string& name, const std::vector<std::string>& lines) {
@@ -95,7 +83,8 @@ class ScriptFixture : public ::testing::Test {
     return rows;
   }
 
-  std::filesystem::path folder_;
+  TempFolder temp_;
+  std::filesystem::path folder_ = temp_.path();
   Pc pc_;
   Shell shell_{pc_};
 };

@@ -14,17 +14,11 @@ namespace velm::testing {
 namespace fs = std::filesystem;
 
 FixtureDrive::FixtureDrive() {
-  static std::atomic<int> counter{0};
-  root_ = fs::temp_directory_path() /
-          ("velm-fixture-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(root_);
-  fs::create_directories(root_);
+  // Readable by all, as a drive folder made by hand is: a test may run velm as another user.
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
 }
-
-FixtureDrive::~FixtureDrive() {
-  std::error_code ec;
-  fs::remove_all(root_, ec);
-}
+FixtureDrive::~FixtureDrive() = default;
 
 void FixtureDrive::Write(const std::string& relative, const std::string& content) {
   const fs::path path = root_ / relative;

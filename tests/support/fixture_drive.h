@@ -13,6 +13,7 @@
 #include "host/replay.h"
 #include "platform/pc.h"
 #include "shell/shell.h"
+#include "support/temp_folder.h"
 
 namespace velm::testing {
 
@@ -41,7 +42,8 @@ class FixtureDrive {
   void WriteSplash();
 
  private:
-  std::filesystem::path root_;
+  TempFolder temp_;
+  std::filesystem::path root_ = temp_.path();
 };
 
 // A headless run of the whole shell. `probe` is called at every poll with the PC and the shell.

@@ -4,16 +4,13 @@
 // input through the headless host, and a count of the speaker's bells.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "host/replay.h"
 #include "platform/pc.h"
 #include "shell/shell.h"
+#include "support/temp_folder.h"
 #include "windows/pointer_dispatch.h"
 
 namespace velm::testing {
@@ -51,9 +49,6 @@ class PointerFixture : public ::testing::Test {
   };
 
   PointerFixture() {
-    static std::atomic<int> serial{0};
-    folder_ = std::filesystem::temp_directory_path() /
-              ("velm-pointer-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     std::filesystem::create_directories(folder_ / "tmp");
     std::filesystem::create_directories(folder_ / "desk");
     pc_.dos.MapDrive('C', folder_);
@@ -69,11 +64,7 @@ class PointerFixture : public ::testing::Test {
     }
     Input({});
   }
-  ~PointerFixture() override {
-    pc_.host = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  ~PointerFixture() override { pc_.host = nullptr; }
 
   // Colours 1 to 6 in 16-pixel squares: never the face or the title bar of a window.
   static int DesktopColour(int x, int y) { return (x / 16 + y / 16) % 6 + 1; }
@@ -210,7 +201,8 @@ class PointerFixture : public ::testing::Test {
     return 0;
   }
 
-  std::filesystem::path folder_;
+  TempFolder temp_;
+  std::filesystem::path folder_ = temp_.path();
   Pc pc_;
   Shell shell_{pc_};
   BellCount bells_;

@@ -16,7 +16,7 @@ namespace velm::testing {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velm-dos-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "velm-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempFolder() {
