@@ -51,20 +51,28 @@ int IconHit(const Shell& shell, int x, int y) {
   return 0;
 }
 
-// The first window from `top` down to `lowest` whose rectangle, below (body) or within
-// (title bar) its first 25 rows, holds the point strictly inside.
-int WindowHit(const Shell& shell, int x, int y, int lowest, bool titleBar) {
-  for (int n = TopIndex(shell); n >= lowest; --n) {
+// The topmost window whose rectangle, frame included, holds the point; 0 for none. It takes the
+// press: its frame and body cover the windows and the icons under it.
+int WindowUnder(const Shell& shell, int x, int y) {
+  for (int n = TopIndex(shell); n >= 1; --n) {
     const WindowSlot& w = shell.windows[static_cast<size_t>(n)];
-    if (!(w.x < x && x < w.x + w.width)) continue;
-    const bool hit = titleBar ? (w.y < y && y < w.y + kTitleDepth)
-                              : (w.y + kTitleDepth < y && y < w.y + w.height);
-    if (hit) return n;
-    // The topmost window under the pointer takes the press: a title bar or body below it is
-    // covered there (the desktop, entry 0, lies under everything).
-    if (n != 0 && w.y < y && y < w.y + w.height) return 0;
+    if (w.x <= x && x <= w.x + w.width && w.y <= y && y <= w.y + w.height) return n;
   }
   return 0;
+}
+
+enum class Part { None, TitleBar, Body };
+
+// What of the topmost window under the point the press is on, strictly inside its rectangle:
+// the first 25 rows are the title bar, the rows below 25 the body. Its frame and row 25 are
+// neither, but they still cover what lies under them.
+Part PartUnder(const Shell& shell, int n, int x, int y) {
+  if (n == 0) return Part::None;
+  const WindowSlot& w = shell.windows[static_cast<size_t>(n)];
+  if (!(w.x < x && x < w.x + w.width)) return Part::None;
+  if (w.y < y && y < w.y + kTitleDepth) return Part::TitleBar;
+  if (w.y + kTitleDepth < y && y < w.y + w.height) return Part::Body;
+  return Part::None;
 }
 
 void Deactivate(Shell& shell) {
@@ -127,8 +135,9 @@ void Drag(Shell& shell, int w, int16_t& x, int16_t& y, int16_t& buttons) {
 }
 
 void LeftPress(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
+  const int under = WindowUnder(shell, x, y);
   if (shell.ActiveWindow == 0) {
-    const int entry = IconHit(shell, x, y);
+    const int entry = under == 0 ? IconHit(shell, x, y) : 0;
     if (entry != 0) {
       // The icons show the desk as it was listed: a file gone since (deleted by a script or on
       // the host) is passed over, where opening it would end velm with "File not found".
@@ -141,36 +150,31 @@ void LeftPress(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
       }
       return;
     }
-    const int body = WindowHit(shell, x, y, 0, false);
-    if (body != 0) Activate(shell, body);
+    // With no window active, a window is chosen by its body, not its title bar.
+    if (PartUnder(shell, under, x, y) == Part::Body) Activate(shell, under);
     return;
   }
-  const int title = WindowHit(shell, x, y, 0, true);
-  if (title != 0) {
-    Activate(shell, title);
-    Drag(shell, shell.ActiveWindow, x, y, buttons);
-    return;
-  }
-  const int body = WindowHit(shell, x, y, 0, false);
-  if (body != 0) {
-    Activate(shell, body);
-  } else {
+  const Part part = PartUnder(shell, under, x, y);
+  if (part == Part::None) {
     Deactivate(shell);
+    return;
   }
+  Activate(shell, under);
+  if (part == Part::TitleBar) Drag(shell, shell.ActiveWindow, x, y, buttons);
 }
 
 void RightPress(Shell& shell, int16_t x, int16_t y) {
+  const int under = WindowUnder(shell, x, y);
   if (shell.ActiveWindow == 0) {
-    const int entry = IconHit(shell, x, y);
+    const int entry = under == 0 ? IconHit(shell, x, y) : 0;
     if (entry != 0) ShowTextViewer(shell, shell.DeskEntries[static_cast<size_t>(entry)]);
     return;
   }
-  const int title = WindowHit(shell, x, y, 1, true);
-  if (title == 0) {
+  if (PartUnder(shell, under, x, y) != Part::TitleBar) {
     Deactivate(shell);
     return;
   }
-  if (title != shell.ActiveWindow) Activate(shell, title);
+  if (under != shell.ActiveWindow) Activate(shell, under);
   RightPressClose(shell);
 }
 

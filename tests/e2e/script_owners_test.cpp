@@ -207,18 +207,82 @@ TEST(ScriptOwners, EscapeLetsAWindowlessScriptBelowRunOn) {
   EXPECT_EQ(run.shell().CurrentSlot, 1);
 }
 
-// The form waits in "input" below hello's window; Escape closes hello, and the form, whose
-// script then runs, does not get the Escape as a typed character.
+// The form waits in "input" below another script's window; Escape closes that window, and the
+// form, whose script then runs, does not get the Escape as a typed character.
 TEST(ScriptOwners, TheEscapeThatClosesAWindowReachesNoScript) {
   FixtureDrive drive;
   drive.CopyShippedRoot();
-  ShellRun run(drive.Root(), ClickOn(kDesk, "left", {45, 135}) +  // form
+  // The first icon, above the form's window.
+  drive.WriteLines("desk/AA.BAS",
+                   {"rem Velm_file", "newwin 0 300 200 Above", ":a", "sleep 1", "goto :a"});
+  ShellRun run(drive.Root(), ClickOn(kDesk, "left", {45, 195}) +  // form
                                  ClickOn(kDesk + 1, "left", kBareDesk) +
-                                 ClickOn(kDesk + 2, "left", {45, 195}) +  // hello
+                                 ClickOn(kDesk + 2, "left", {45, 15}) +  // AA
                                  At(kDesk + 3, "key Escape") + At(kDesk + 4, "text Bo") +
                                  At(kDesk + 6, "key Enter") + At(kDesk + 8, "quit"));
   ASSERT_EQ(run.Run(), 0) << run.HostErrors();
   EXPECT_EQ(StrVariable(run.shell(), "name$"), "Bo");
+}
+
+// With no window active, a press on the form's body over the hello icon hidden under it is the
+// form's: the left button chooses the form and launches nothing, the right one opens no viewer.
+class PressOverAHiddenIcon : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PressOverAHiddenIcon, GoesToTheWindowOverIt) {
+  const std::string button = GetParam();
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  const Point hello = DeskIconPoint(drive.Root(), "hello.BAS");
+  ShellRun run(drive.Root(), ClickOn(kDesk, "left", {45, 135}) +  // form, at (40, 60)
+                                 ClickOn(kDesk + 1, "left", kBareDesk) +
+                                 ClickOn(kDesk + 2, button.c_str(), hello) +
+                                 At(kDesk + 4, "key Escape") + At(kDesk + 5, "quit"));
+  int corner = -1;
+  bool screenCleared = false;
+  bool helloLoaded = false;
+  int activeAfterPress = -1;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    const double now = pc.clock.Elapsed();
+    const int pixel = pc.vga.Mode() == 12 ? pc.vga.ReadPixel(630, 470) : -1;
+    if (now >= kDesk + 1.5 && corner < 0) corner = pixel;
+    if (corner >= 0 && now < kDesk + 4 && pixel != corner) screenCleared = true;
+    if (SlotOf(shell, "hello") != 0) helloLoaded = true;
+    if (now >= kDesk + 3 && activeAfterPress < 0) activeAfterPress = shell.ActiveWindow;
+  });
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  ASSERT_NE(hello.x, -1);
+  EXPECT_FALSE(helloLoaded) << "the hidden icon was launched";
+  EXPECT_FALSE(screenCleared) << "the viewer opened on the hidden icon";
+  EXPECT_EQ(activeAfterPress, button == "left" ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PressOverAHiddenIcon, ::testing::Values("left", "right"),
+                         [](const ::testing::TestParamInfo<const char*>& b) {
+                           return std::string(b.param);
+                         });
+
+// A press on the top window's right frame column, where a lower window's title bar lies
+// beneath, does not pick the lower window up: the frame covers it.
+TEST(ScriptOwners, AWindowsFrameCoversTheTitleBarUnderIt) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("desk/AA.BAS",
+                   {"rem Velm_file", "newwin 0 250 10 Low", ":a", "sleep 1", "goto :a"});
+  // Cascaded to (10, 10): its right frame column x 330 crosses Low's title bar.
+  drive.WriteLines("desk/AB.BAS",
+                   {"rem Velm_file", "newwin 0 -40 -40 Top", ":a", "sleep 1", "goto :a"});
+  ShellRun run(drive.Root(),
+               ClickOn(kDesk, "left", {45, 15}) + ClickOn(kDesk + 1, "left", kBareDesk) +
+                   ClickOn(kDesk + 2, "left", {45, 75}) + ClickOn(kDesk + 4, "left", {330, 20}) +
+                   At(kDesk + 5, "move 400 300") + ClickOn(kDesk + 6, "left", {400, 300}) +
+                   At(kDesk + 8, "quit"));
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  const WindowSlot* low = WindowTitled(run.shell(), "Low");
+  ASSERT_NE(low, nullptr);
+  ASSERT_NE(WindowTitled(run.shell(), "Top"), nullptr);
+  EXPECT_EQ(WindowTitled(run.shell(), "Top")->x, 10);
+  EXPECT_EQ(low->x, 250) << "the lower window was dragged";
+  EXPECT_EQ(low->y, 10);
 }
 
 }  // namespace
