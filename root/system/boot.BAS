@@ -11,4 +11,7 @@ if round% < 2
 goto greeting
 end_if
 play L8 > C
+' Every script starts with the player as the manual has it: in
+' the foreground, tempo 120, octave 4, quarter notes.
+play MF T120 O4 L4
 end

@@ -73,6 +73,40 @@ TEST_F(DeskDemoTest, EveryDeskScriptOpensItsWindowFromItsIcon) {
   EXPECT_GE(scripts, 6) << "the five demos and the greeting";
 }
 
+// The boot script plays its greeting in the background at its own tempo and leaves the player
+// as a script expects it: foreground, T120, O4, L4. A desk script's "play" then waits for its
+// quarter notes.
+TEST_F(DeskDemoTest, TheBootScriptLeavesThePlayerInItsStartingState) {
+  drive.WriteLines("desk/tune.BAS", {"rem Velm_file tune", "newwin 0 100 100 Tune", "dim done%",
+                                     "play C D E F G", "let done% = 1", "sleep 9", "end"});
+  ShellRun run(drive.Root(), Open("tune.BAS") + At(kOpen + 5, "quit"));
+  bool checked = false;
+  double started = -1.0;
+  double played = -1.0;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    const ScriptSlot& tune = shell.scripts[1];
+    if (started < 0.0 && tune.lineCount > 0 && tune.lines[0] == "rem Velm_file tune" &&
+        tune.programCounter == 3) {
+      started = pc.clock.Elapsed();  // the "play" runs in the next pass
+    }
+    if (!checked && pc.clock.Elapsed() > kOpen - 0.5) {
+      checked = true;
+      EXPECT_EQ(shell.ScriptCount, 0) << "the boot script has ended";
+      EXPECT_FALSE(pc.speaker.Background());
+      EXPECT_EQ(pc.speaker.Tempo(), 120);
+      EXPECT_EQ(pc.speaker.Octave(), 4);
+      EXPECT_EQ(pc.speaker.Length(), 4);
+    }
+    if (played < 0.0 && IntVariable(shell, "done%") == 1) played = pc.clock.Elapsed();
+  });
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_TRUE(checked);
+  ASSERT_GT(started, kOpen);
+  ASSERT_GT(played, started);
+  // Four quarter notes at 120 a minute before the last one starts: 2 s.
+  EXPECT_NEAR(played - started, 2.0, 0.1);
+}
+
 TEST_F(DeskDemoTest, ClockShowsTheTimeAndTheDate) {
   ShellRun run(drive.Root(), Open("clock.BAS") + At(kOpen + 4.5, "quit"));
   std::string early;
