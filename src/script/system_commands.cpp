@@ -7,6 +7,7 @@
 #include "shell/directory_path.h"
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
+#include "shell/shutdown.h"
 #include "shell/timing.h"
 #include "windows/screen_save.h"
 #include "windows/window_table.h"
@@ -75,17 +76,7 @@ void SleepStatement(Statement& st) {
 }
 
 void SystemStatement(Statement& st) {
-  Shell& shell = st.shell;
-  Pc& pc = shell.pc;
-  MouseHide(shell);
-  for (int y = 0; y <= 478; y += 2) pc.vga.DrawLine(0, y, 639, y, 0);
-  pc.SleepSeconds(2);
-  pc.vga.ClearScreen();
-  pc.vga.SetTextCursor(25, 30, true, 0, 7);
-  pc.vga.PrintText("p l e a s e    w a i t . . .", true);
-  pc.DeleteFiles(CurrentDirPath(shell) + "\\tmp\\*.*");
-  pc.SetScreenMode(0);
-  throw ProgramEnd{0, ""};
+  Shutdown(st.shell, {.hidePointer = true, .clearScreen = true});
 }
 
 }  // namespace velm

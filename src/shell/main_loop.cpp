@@ -7,6 +7,7 @@
 #include "shell/directory_path.h"
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
+#include "shell/shutdown.h"
 #include "shell/timing.h"
 #include "shell/trace_log.h"
 #include "windows/pointer_dispatch.h"
@@ -66,7 +67,8 @@ void MainLoopPass(Shell& shell) {
     if (shell.ActiveWindow != 0) {
       EscapeClose(shell);
     } else if (pc.host == nullptr || pc.host->ConfirmShutdown(pc)) {
-      Shutdown(shell);
+      // The curtain is drawn with the pointer as it is, and the message over it.
+      Shutdown(shell, {});
     } else {
       shell.idleStart = pc.TimerSeconds();
     }
@@ -87,23 +89,6 @@ void MainLoopPass(Shell& shell) {
 void RunMainLoop(Shell& shell) {
   EnterMainLoop(shell);
   for (;;) MainLoopPass(shell);
-}
-
-void ShutdownScreen(Shell& shell) {
-  Pc& pc = shell.pc;
-  // The curtain is drawn with the pointer as it is.
-  for (int y = 0; y <= 479; y += 2) pc.vga.DrawLine(0, y, 639, y, 0);
-  pc.SleepSeconds(2);
-  pc.vga.SetTextCursor(25, 30, true, 0, 7);
-  pc.vga.PrintText("p l e a s e    w a i t . . .", true);
-}
-
-void Shutdown(Shell& shell) {
-  Pc& pc = shell.pc;
-  ShutdownScreen(shell);
-  pc.DeleteFiles(CurrentDirPath(shell) + "\\tmp\\*.*");
-  pc.SetScreenMode(0);
-  throw ProgramEnd{0, ""};
 }
 
 }  // namespace velm

@@ -53,7 +53,7 @@ struct Placed {
   std::string_view module;
 };
 
-constexpr std::array<Placed, 14> kPlaced = {{
+constexpr std::array<Placed, 15> kPlaced = {{
     // The errors every part of the PC throws.
     {"platform/program_end", "platform/errors"},
     // The shell's state and the types its tables are made of.
@@ -62,6 +62,7 @@ constexpr std::array<Placed, 14> kPlaced = {{
     {"shell/timing", "state"},
     {"shell/directory_path", "state"},
     {"shell/trace_log", "state"},
+    {"shell/shutdown", "state"},
     {"script/script_lines.h", "state"},
     {"script/prepared_line.h", "state"},
     {"script/statement_form.h", "state"},
