@@ -38,6 +38,9 @@ void ShellStatement(Statement& st) {
   // A command longer than a DOS command tail (124 characters) is refused by the interpreter
   // with "Command line too long"; it is not cut, since a cut command could do something else.
   const std::string command = ShellCommand(st);
+  // The desktop is saved and painted back, not the 320 x 200 view of one window: the view is
+  // left first, as a new window leaves it.
+  if (shell.FullScreenView == 1) ToggleFullScreenView(shell);
   SaveScreen(shell);
   const std::string dir = CurrentDirPath(shell);
   const std::string drive = CurrentDrive(shell);

@@ -285,5 +285,32 @@ TEST(ScriptOwners, AWindowsFrameCoversTheTitleBarUnderIt) {
   EXPECT_EQ(low->y, 10);
 }
 
+// "shell" while a window is shown full-screen: the command runs with the desktop saved, so when
+// the window later closes the desktop under it is as it was, where it stayed black.
+TEST(ScriptOwners, ShellInTheFullScreenViewKeepsTheDesktop) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  Snapshot bare;
+  {
+    drive.WriteLines("system/boot.BAS", {"rem Velm_file", ":a", "goto :a"});
+    ShellRun reference(drive.Root(), At(kDesk, kRest) + At(kDesk + 3, "quit"));
+    ScreenAt(reference, kDesk + 2, bare);
+    ASSERT_EQ(reference.Run(), 0) << reference.HostErrors();
+  }
+  drive.WriteLines("system/boot.BAS", {"rem Velm_file", "newwin 2 100 100 T", "screen 13",
+                                       "shell \"echo hi\"", "screen 13", ":a", "goto :a"});
+  ShellRun run(drive.Root(),
+               At(kDesk - 1, "key Escape") + At(kDesk, kRest) + At(kDesk + 3, "quit"));
+  Snapshot after;
+  ScreenAt(run, kDesk + 2, after);
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  EXPECT_EQ(after.windows, 0);
+  ASSERT_FALSE(bare.screen.empty());
+  ASSERT_EQ(after.screen.size(), bare.screen.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < bare.screen.size(); ++i) differ += after.screen[i] != bare.screen[i];
+  EXPECT_EQ(differ, 0u) << "pixels of the desktop changed";
+}
+
 }  // namespace
 }  // namespace velm::testing
