@@ -8,9 +8,9 @@
 
 namespace velm {
 
-// One printable character (32-126) types itself; Enter, Backspace, Tab, Escape, the arrows,
-// Home, End, PageUp, PageDown, Insert, Delete and F1-F12 type their BIOS keys; anything else
-// (Shift, dead keys, characters outside ASCII) types nothing.
+// One printable character (32-126) types itself, one beyond ASCII its code page 437 code; Enter,
+// Backspace, Tab, Escape, the arrows, Home, End, PageUp, PageDown, Insert, Delete and F1-F12 type
+// their BIOS keys; anything else (Shift, dead keys, characters code page 437 lacks) types nothing.
 std::optional<std::string> KeyForBrowserKey(std::string_view key);
 
 }  // namespace velm

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "host/code_page.h"
 #include "platform/decimal_text.h"
 #include "platform/devices/keyboard.h"
 
@@ -110,6 +111,17 @@ std::optional<std::string> KeyFromName(std::string_view name) {
   if (name == "F11") return ExtendedKey(scan::kF11);
   if (name == "F12") return ExtendedKey(scan::kF12);
   if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32) return std::string(name);
+  // Ctrl with a letter: its control code.
+  constexpr std::string_view kCtrl = "Ctrl+";
+  if (name.size() == kCtrl.size() + 1 && name.substr(0, kCtrl.size()) == kCtrl) {
+    const char letter = name.back();
+    if (letter >= 'A' && letter <= 'Z') return std::string(1, static_cast<char>(letter - 'A' + 1));
+  }
+  // One character beyond ASCII (UTF-8) that code page 437 has: its code.
+  size_t pos = 0;
+  const std::optional<uint8_t> code =
+      name.empty() ? std::nullopt : Cp437ForCodePoint(NextCodePoint(name, pos));
+  if (code && pos == name.size() && *code >= 128) return std::string(1, static_cast<char>(*code));
   return std::nullopt;
 }
 
@@ -119,6 +131,11 @@ std::string KeyName(const std::string& key) {
   }
   if (key == ExtendedKey(scan::kF11)) return "F11";
   if (key == ExtendedKey(scan::kF12)) return "F12";
+  if (key.size() == 1) {
+    const auto code = static_cast<uint8_t>(key[0]);
+    if (code >= 1 && code <= 26) return "Ctrl+" + std::string(1, static_cast<char>('A' + code - 1));
+    if (code >= 128) return Utf8ForCp437(code);
+  }
   return key;
 }
 
@@ -189,7 +206,8 @@ std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, std::
       event.text = *key;
     } else if (command == "text") {
       event.kind = ReplayKind::Text;
-      event.text = RestAfterWords(line, 2);
+      // UTF-8, typed as code page 437 codes; characters the code page lacks are dropped.
+      event.text = Cp437FromUtf8(RestAfterWords(line, 2));
       if (event.text.empty()) return fail("text takes characters");
     } else if (command == "shot" || command == "vram" || command == "state") {
       if (args != 1) return fail(command + " takes a file name");
@@ -227,8 +245,18 @@ std::string FormatReplayEvent(const ReplayEvent& event) {
       return line + "key " + (event.text == " " ? std::string("Space") : KeyName(event.text));
     case ReplayKind::Text:
       // A last CR is read as part of a CR LF line end: a text that ends in one gets another.
-      return line + "text " + event.text +
-             (!event.text.empty() && event.text.back() == '\r' ? "\r" : "");
+      {
+        line += "text ";
+        for (const char c : event.text) {
+          const auto code = static_cast<uint8_t>(c);
+          if (code >= 128) {
+            line += Utf8ForCp437(code);
+          } else {
+            line.push_back(c);
+          }
+        }
+        return line + (!event.text.empty() && event.text.back() == '\r' ? "\r" : "");
+      }
     case ReplayKind::Shot:
       return line + "shot " + event.text;
     case ReplayKind::Vram:

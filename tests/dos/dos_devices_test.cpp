@@ -21,15 +21,19 @@ using testing::TempFolder;
 // Types its keys one at a time whenever the program waits for one.
 class KeysHost : public Host {
  public:
-  explicit KeysHost(std::string keys) : keys_(std::move(keys)) {}
+  // One key a character of `keys`.
+  explicit KeysHost(const std::string& keys) {
+    for (const char c : keys) keys_.emplace_back(1, c);
+  }
+  explicit KeysHost(std::vector<std::string> keys) : keys_(std::move(keys)) {}
   void Poll(Pc&) override {}
   void Wait(Pc& pc, double, bool) override {
     if (next_ >= keys_.size()) throw ProgramEnd{3, "out of keys"};
-    pc.TypeKey(std::string(1, keys_[next_++]));
+    pc.TypeKey(keys_[next_++]);
   }
 
  private:
-  std::string keys_;
+  std::vector<std::string> keys_;
   size_t next_ = 0;
 };
 
@@ -156,6 +160,19 @@ TEST_F(DosDevices, ConsoleReadsLinesTypedAtTheKeyboardUpToACtrlZ) {
   pc.host = nullptr;
   EXPECT_EQ(pc.vga.TextRow(1).substr(0, 5), "first");
   EXPECT_EQ(pc.vga.TextRow(3).substr(0, 2), "^Z");
+}
+
+// F6 types the Ctrl+Z that ends the file, as DOS users expect; other extended keys type nothing.
+TEST_F(DosDevices, F6EndsWhatIsTypedIntoTheConsole) {
+  KeysHost keys(std::vector<std::string>{"a", ExtendedKey(scan::kF1 + 4), "b", "\r",
+                                         ExtendedKey(scan::kF1 + 5), "\r"});
+  pc.host = &keys;
+  pc.dos.OpenInput(1, "CON");
+  EXPECT_EQ(pc.dos.LineInput(1), "ab");
+  EXPECT_TRUE(pc.dos.Eof(1));
+  pc.dos.Close(1);
+  pc.host = nullptr;
+  EXPECT_EQ(pc.vga.TextRow(2).substr(0, 2), "^Z");
 }
 
 TEST_F(DosDevices, DeletingADeviceIsRefusedAndWildcardsNeverReachOne) {

@@ -40,6 +40,10 @@ TEST(BrowserKeys, NamedKeysAndCharactersGiveTheirBiosKeys) {
       {" ", " "},
       {"~", "~"},
       {"$", "$"},
+      // Beyond ASCII: the code page 437 code.
+      {"\xc3\xa9", "\x82"},
+      {"\xc3\x9c", "\x9a"},
+      {"\xc2\xa3", "\x9c"},
   };
   for (const BrowserKeyCase& c : cases) {
     const auto key = KeyForBrowserKey(c.key);
@@ -49,8 +53,9 @@ TEST(BrowserKeys, NamedKeysAndCharactersGiveTheirBiosKeys) {
 }
 
 TEST(BrowserKeys, KeysThePcDoesNotKnowTypeNothing) {
-  for (const char* key : {"Shift", "Control", "Alt", "Meta", "CapsLock", "Dead", "Unidentified",
-                          "F13", "Arrow", "Space", "", "\x7f", "\t", "\xc3\xa9", "Clear"}) {
+  for (const char* key :
+       {"Shift", "Control", "Alt", "Meta", "CapsLock", "Dead", "Unidentified", "F13", "Arrow",
+        "Space", "", "\x7f", "\t", "\xe2\x82\xac", "\xc3\xb8", "Clear"}) {
     EXPECT_FALSE(KeyForBrowserKey(key).has_value()) << key;
   }
 }

@@ -92,6 +92,34 @@ TEST(Replay, FormatReadsBackTheSameEvents) {
   EXPECT_EQ(again, text);
 }
 
+// Text and keys beyond ASCII are UTF-8 in the file and code page 437 codes for the PC (what the
+// code page lacks is dropped); Ctrl with a letter is a key of its own. Written back, they read
+// the same.
+TEST(Replay, TextAndKeysBeyondAsciiAreCodePage437AndReadBackTheSame) {
+  std::string error;
+  const std::string text =
+      "1 text Gr\xc3\xbc\xc3\x9f \xe2\x82\xac"
+      "5 \xc2\xa3\n"      // u diaeresis, sharp s, euro, pound
+      "2 key \xc3\xab\n"  // e diaeresis
+      "3 key Ctrl+Z\n"
+      "4 key Ctrl+C\n";
+  const auto events = ParseReplay(text, error);
+  ASSERT_TRUE(events) << error;
+  ASSERT_EQ(events->size(), 4u);
+  EXPECT_EQ((*events)[0].text, "Gr\x81\xe1 5 \x9c");
+  EXPECT_EQ((*events)[1].text, "\x89");
+  EXPECT_EQ((*events)[2].text, "\x1a");
+  EXPECT_EQ((*events)[3].text, "\x03");
+  std::string again;
+  for (const ReplayEvent& event : *events) again += FormatReplayEvent(event) + "\n";
+  EXPECT_EQ(again,
+            "1 text Gr\xc3\xbc\xc3\x9f 5 \xc2\xa3\n2 key \xc3\xab\n3 key Ctrl+Z\n4 key Ctrl+C\n");
+  for (const char* bad : {"1 key \xe2\x82\xac\n", "1 key Ctrl+1\n", "1 key \xc3\xab\xc3\xab\n",
+                          "1 text \xe2\x82\xac\n"}) {
+    EXPECT_FALSE(ParseReplay(bad, error)) << bad;
+  }
+}
+
 // Written back and read again, each event keeps its time and its text to the last byte.
 TEST(Replay, LargeAndFineTimesAndATextEndingInCrReadBackTheSame) {
   std::string error;

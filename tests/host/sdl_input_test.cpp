@@ -15,53 +15,55 @@ namespace {
 
 struct KeyCase {
   SDL_Keycode keycode;
-  bool numLock;
+  uint16_t modifiers;
   std::string expected;
 };
 
+constexpr uint16_t kNumLock = KMOD_NUM;
+
 TEST(SdlKeyMap, NamedKeysGiveTheirBiosCodes) {
   const KeyCase cases[] = {
-      {SDLK_RETURN, true, "\r"},
-      {SDLK_KP_ENTER, true, "\r"},
-      {SDLK_BACKSPACE, true, "\b"},
-      {SDLK_TAB, true, "\t"},
-      {SDLK_ESCAPE, true, "\x1b"},
-      {SDLK_UP, true, ExtendedKey(72)},
-      {SDLK_DOWN, true, ExtendedKey(80)},
-      {SDLK_LEFT, true, ExtendedKey(75)},
-      {SDLK_RIGHT, true, ExtendedKey(77)},
-      {SDLK_HOME, true, ExtendedKey(71)},
-      {SDLK_END, true, ExtendedKey(79)},
-      {SDLK_PAGEUP, true, ExtendedKey(73)},
-      {SDLK_PAGEDOWN, true, ExtendedKey(81)},
-      {SDLK_INSERT, true, ExtendedKey(82)},
-      {SDLK_DELETE, true, ExtendedKey(83)},
-      {SDLK_F1, true, ExtendedKey(59)},
-      {SDLK_F5, true, ExtendedKey(63)},
-      {SDLK_F10, true, ExtendedKey(68)},
-      {SDLK_F11, true, ExtendedKey(133)},
-      {SDLK_F12, true, ExtendedKey(134)},
+      {SDLK_RETURN, kNumLock, "\r"},
+      {SDLK_KP_ENTER, kNumLock, "\r"},
+      {SDLK_BACKSPACE, kNumLock, "\b"},
+      {SDLK_TAB, kNumLock, "\t"},
+      {SDLK_ESCAPE, kNumLock, "\x1b"},
+      {SDLK_UP, kNumLock, ExtendedKey(72)},
+      {SDLK_DOWN, kNumLock, ExtendedKey(80)},
+      {SDLK_LEFT, kNumLock, ExtendedKey(75)},
+      {SDLK_RIGHT, kNumLock, ExtendedKey(77)},
+      {SDLK_HOME, kNumLock, ExtendedKey(71)},
+      {SDLK_END, kNumLock, ExtendedKey(79)},
+      {SDLK_PAGEUP, kNumLock, ExtendedKey(73)},
+      {SDLK_PAGEDOWN, kNumLock, ExtendedKey(81)},
+      {SDLK_INSERT, kNumLock, ExtendedKey(82)},
+      {SDLK_DELETE, kNumLock, ExtendedKey(83)},
+      {SDLK_F1, kNumLock, ExtendedKey(59)},
+      {SDLK_F5, kNumLock, ExtendedKey(63)},
+      {SDLK_F10, kNumLock, ExtendedKey(68)},
+      {SDLK_F11, kNumLock, ExtendedKey(133)},
+      {SDLK_F12, kNumLock, ExtendedKey(134)},
       // Num Lock off: the keypad is a cursor block.
-      {SDLK_KP_8, false, ExtendedKey(72)},
-      {SDLK_KP_2, false, ExtendedKey(80)},
-      {SDLK_KP_4, false, ExtendedKey(75)},
-      {SDLK_KP_6, false, ExtendedKey(77)},
-      {SDLK_KP_7, false, ExtendedKey(71)},
-      {SDLK_KP_1, false, ExtendedKey(79)},
-      {SDLK_KP_9, false, ExtendedKey(73)},
-      {SDLK_KP_3, false, ExtendedKey(81)},
-      {SDLK_KP_0, false, ExtendedKey(82)},
-      {SDLK_KP_PERIOD, false, ExtendedKey(83)},
+      {SDLK_KP_8, KMOD_NONE, ExtendedKey(72)},
+      {SDLK_KP_2, KMOD_NONE, ExtendedKey(80)},
+      {SDLK_KP_4, KMOD_NONE, ExtendedKey(75)},
+      {SDLK_KP_6, KMOD_NONE, ExtendedKey(77)},
+      {SDLK_KP_7, KMOD_NONE, ExtendedKey(71)},
+      {SDLK_KP_1, KMOD_NONE, ExtendedKey(79)},
+      {SDLK_KP_9, KMOD_NONE, ExtendedKey(73)},
+      {SDLK_KP_3, KMOD_NONE, ExtendedKey(81)},
+      {SDLK_KP_0, KMOD_NONE, ExtendedKey(82)},
+      {SDLK_KP_PERIOD, KMOD_NONE, ExtendedKey(83)},
   };
   for (const KeyCase& c : cases) {
-    const auto key = KeyForKeycode(c.keycode, c.numLock);
+    const auto key = KeyForKeycode(c.keycode, c.modifiers);
     ASSERT_TRUE(key.has_value()) << SDL_GetKeyName(c.keycode);
     EXPECT_EQ(*key, c.expected) << SDL_GetKeyName(c.keycode);
   }
 }
 
 TEST(SdlKeyMap, ExtendedKeysAreZeroAndTheScanCode) {
-  const auto f1 = KeyForKeycode(SDLK_F1, true);
+  const auto f1 = KeyForKeycode(SDLK_F1, kNumLock);
   ASSERT_TRUE(f1.has_value());
   ASSERT_EQ(f1->size(), 2u);
   EXPECT_EQ((*f1)[0], '\0');
@@ -73,9 +75,42 @@ TEST(SdlKeyMap, PrintableAndUnknownKeysAreLeftToTextInput) {
   // Num Lock on, so do the keypad digits.
   for (SDL_Keycode keycode : {SDLK_a, SDLK_z, SDLK_1, SDLK_SPACE, SDLK_MINUS, SDLK_KP_8, SDLK_KP_0,
                               SDLK_LSHIFT, SDLK_LCTRL, SDLK_CAPSLOCK, SDLK_PRINTSCREEN}) {
-    EXPECT_FALSE(KeyForKeycode(keycode, true).has_value()) << SDL_GetKeyName(keycode);
+    EXPECT_FALSE(KeyForKeycode(keycode, kNumLock).has_value()) << SDL_GetKeyName(keycode);
   }
-  EXPECT_FALSE(KeyForKeycode(SDLK_a, false).has_value());
+  EXPECT_FALSE(KeyForKeycode(SDLK_a, KMOD_NONE).has_value());
+  EXPECT_FALSE(KeyForKeycode(SDLK_a, KMOD_LSHIFT).has_value());
+}
+
+// Ctrl with a letter types its control code, as on the old PC: Ctrl+Z is 26, which ends a typed
+// CON file. With Alt or AltGr held as well the key is a character of the layout (AltGr+Q is "@"
+// on a German keyboard, reported by some systems as Ctrl+Alt) and comes as text.
+TEST(SdlKeyMap, CtrlWithALetterGivesItsControlCode) {
+  const KeyCase cases[] = {
+      {SDLK_a, KMOD_LCTRL, "\x01"},
+      {SDLK_c, KMOD_RCTRL, "\x03"},
+      {SDLK_z, KMOD_LCTRL, "\x1a"},
+      {SDLK_z, KMOD_LCTRL | KMOD_NUM, "\x1a"},
+      {SDLK_m, KMOD_LCTRL | KMOD_LSHIFT, "\r"},
+      {SDLK_RETURN, KMOD_LCTRL, "\r"},
+  };
+  for (const KeyCase& c : cases) {
+    const auto key = KeyForKeycode(c.keycode, c.modifiers);
+    ASSERT_TRUE(key.has_value()) << SDL_GetKeyName(c.keycode);
+    EXPECT_EQ(*key, c.expected) << SDL_GetKeyName(c.keycode);
+  }
+  for (const uint16_t held : {uint16_t{KMOD_LCTRL | KMOD_LALT}, uint16_t{KMOD_LCTRL | KMOD_MODE},
+                              uint16_t{KMOD_RCTRL | KMOD_RALT}}) {
+    EXPECT_FALSE(KeyForKeycode(SDLK_q, held).has_value()) << held;
+  }
+  EXPECT_FALSE(KeyForKeycode(SDLK_1, KMOD_LCTRL).has_value()) << "only letters";
+}
+
+TEST(SdlKeyMap, AltEnterTogglesFullScreenAndOtherEntersAreKeys) {
+  EXPECT_TRUE(IsFullScreenToggle(SDLK_RETURN, KMOD_LALT));
+  EXPECT_TRUE(IsFullScreenToggle(SDLK_KP_ENTER, KMOD_RALT | KMOD_NUM));
+  EXPECT_FALSE(IsFullScreenToggle(SDLK_RETURN, KMOD_NONE));
+  EXPECT_FALSE(IsFullScreenToggle(SDLK_RETURN, KMOD_LCTRL));
+  EXPECT_FALSE(IsFullScreenToggle(SDLK_a, KMOD_LALT));
 }
 
 TEST(SdlTextInput, KeepsCharacters32To126) {
@@ -84,14 +119,43 @@ TEST(SdlTextInput, KeepsCharacters32To126) {
   EXPECT_TRUE(KeysForText("").empty());
 }
 
-TEST(SdlTextInput, DropsWhatTheBiosCannotHold) {
+// Characters beyond ASCII reach the PC as code page 437 codes, as a keyboard driver of the old
+// PC typed them; what the code page lacks is dropped.
+TEST(SdlTextInput, CharactersOfCodePage437GiveTheirCodes) {
   using Keys = std::vector<std::string>;
-  const std::string eAcute = "\xc3\xa9";         // 2 bytes
+  const struct {
+    const char* utf8;
+    int code;
+  } cases[] = {
+      {"\xc3\xab", 137},      // e diaeresis
+      {"\xc3\x9c", 154},      // capital U diaeresis
+      {"\xc3\x9f", 225},      // sharp s
+      {"\xc3\xa9", 130},      // e acute
+      {"\xc2\xa3", 156},      // pound
+      {"\xc3\x87", 128},      // capital C cedilla
+      {"\xc2\xbd", 171},      // one half
+      {"\xce\xb1", 224},      // alpha
+      {"\xe2\x96\x91", 176},  // light shade
+      {"\xe2\x94\x80", 196},  // box horizontal
+      {"\xe2\x96\xa0", 254},  // black square
+      {"\xc2\xa0", 255},      // no-break space
+      {"\xce\xb2", 225},      // Greek beta: typed as the sharp s, which stood for it
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeysForText(std::string("a") + c.utf8 + "b"),
+              (Keys{"a", std::string(1, static_cast<char>(c.code)), "b"}))
+        << c.utf8;
+  }
+}
+
+TEST(SdlTextInput, DropsWhatCodePage437Lacks) {
+  using Keys = std::vector<std::string>;
   const std::string euro = "\xe2\x82\xac";       // 3 bytes
   const std::string emoji = "\xf0\x9f\x98\x80";  // 4 bytes
-  EXPECT_EQ(KeysForText("a" + eAcute + "b"), (Keys{"a", "b"}));
+  const std::string oSlash = "\xc3\xb8";         // not in code page 437
   EXPECT_EQ(KeysForText(euro + "c"), (Keys{"c"}));
   EXPECT_EQ(KeysForText(emoji + "d"), (Keys{"d"}));
+  EXPECT_EQ(KeysForText(oSlash + "o"), (Keys{"o"}));
   EXPECT_EQ(KeysForText(std::string("\x7f\x01") + "e"), (Keys{"e"}));  // DEL, a control
   // A malformed sequence costs only its own bytes.
   EXPECT_EQ(KeysForText(std::string("\xc3") + "f" + "\xff" + "g"), (Keys{"f", "g"}));

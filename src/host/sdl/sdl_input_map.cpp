@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "host/code_page.h"
 #include "platform/devices/keyboard.h"
 
 namespace velm {
@@ -69,39 +70,21 @@ std::optional<std::string> Lookup(const std::array<KeyMapping, N>& table, SDL_Ke
   return std::nullopt;
 }
 
-// Decodes one UTF-8 sequence at `pos`; returns the code point (or -1 for a malformed byte) and
-// moves `pos` past it.
-int32_t NextCodePoint(std::string_view text, size_t& pos) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(pos++);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  int32_t value = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    value = lead & 0x07;
-  } else {
-    return -1;
-  }
-  for (int i = 0; i < extra; ++i) {
-    if (pos >= text.size() || (byte(pos) & 0xC0) != 0x80) return -1;
-    value = (value << 6) | (byte(pos++) & 0x3F);
-  }
-  return value;
-}
-
 }  // namespace
 
-std::optional<std::string> KeyForKeycode(SDL_Keycode keycode, bool numLock) {
+std::optional<std::string> KeyForKeycode(SDL_Keycode keycode, uint16_t modifiers) {
+  // Ctrl with a letter gives its control code (Ctrl+Z is 26), as on the old PC; with Alt or
+  // AltGr held too it is a character of the layout, which comes as text.
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0 && (modifiers & (KMOD_ALT | KMOD_MODE)) == 0;
+  if (ctrl && keycode >= SDLK_a && keycode <= SDLK_z)
+    return std::string(1, static_cast<char>(keycode - SDLK_a + 1));
   if (std::optional<std::string> key = Lookup(kKeyMappings, keycode)) return key;
-  if (!numLock) return Lookup(kKeypadMappings, keycode);
+  if ((modifiers & KMOD_NUM) == 0) return Lookup(kKeypadMappings, keycode);
   return std::nullopt;
+}
+
+bool IsFullScreenToggle(SDL_Keycode keycode, uint16_t modifiers) {
+  return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
 }
 
 bool IsModifierKey(SDL_Keycode keycode) {
@@ -113,8 +96,8 @@ std::vector<std::string> KeysForText(std::string_view utf8) {
   std::vector<std::string> keys;
   size_t pos = 0;
   while (pos < utf8.size()) {
-    const int32_t code = NextCodePoint(utf8, pos);
-    if (code >= 32 && code <= 126) keys.emplace_back(1, static_cast<char>(code));
+    if (const std::optional<uint8_t> code = Cp437ForCodePoint(NextCodePoint(utf8, pos)))
+      keys.emplace_back(1, static_cast<char>(*code));
   }
   return keys;
 }

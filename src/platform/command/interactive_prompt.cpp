@@ -5,6 +5,7 @@
 
 #include "platform/command/command_interpreter.h"
 #include "platform/command/command_session.h"
+#include "platform/devices/keyboard.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
 
@@ -16,6 +17,7 @@ constexpr char kEnter = '\r';
 constexpr char kBackspace = '\b';
 constexpr char kEscape = 27;
 constexpr char kCtrlZ = 26;
+constexpr uint8_t kF6Scan = scan::kF1 + 5;
 
 void Show(Pc& pc, const std::string& text, bool endLine) {
   pc.vga.PrintText(text, endLine);
@@ -66,8 +68,9 @@ std::string ReadTypedLine(Pc& pc, size_t maxLength, bool ctrlZ) {
       pc.SleepSeconds(0);
       continue;
     }
-    if (key.size() > 1) continue;  // extended keys do not edit this line
-    const char c = key[0];
+    // F6 types Ctrl+Z, as DOS users end a typed file; other extended keys do not edit the line.
+    if (key.size() > 1 && key != ExtendedKey(kF6Scan)) continue;
+    const char c = key.size() > 1 ? kCtrlZ : key[0];
     if (c == kEnter || c == '\n') break;
     if (c == kBackspace) {
       if (!line.empty()) {
