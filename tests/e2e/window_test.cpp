@@ -472,6 +472,69 @@ TEST_F(WindowTest, ARunTimeErrorStaysInTheWindowUntilAKey) {
   EXPECT_GT(lit, 100) << "no report on the screen";
 }
 
+// Keys typed into TYPE CON from a script's "shell" reach the PC as code page 437 codes, and F6 or
+// Ctrl+Z (then Enter) ends the typed file, as at the old PC's prompt; the script goes on.
+TEST_F(WindowTest, F6OrCtrlZEndsATypedConFileAndKeysBeyondAsciiArriveInCodePage437) {
+  drive_.WriteLines("system/boot.BAS", {"rem Velm_file boot", "shell \"TYPE CON>\\one.txt\"",
+                                        "shell \"TYPE CON>\\two.txt\"", "system"});
+  std::unique_ptr<ChildProcess> velm;
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartFocused({"--scale", "1"}, velm, window));
+  for (const auto& [file, end] : {std::pair{"ONE.TXT", "F6"}, std::pair{"TWO.TXT", "ctrl+z"}}) {
+    SCOPED_TRACE(end);
+    // The redirection makes the file as TYPE starts reading.
+    const Steady::time_point limit = Steady::now() + std::chrono::seconds(20);
+    while (!fs::exists(drive_.Root() / file) && Steady::now() < limit && !velm->Wait(0.0))
+      Sleep(0.05);
+    ASSERT_TRUE(fs::exists(drive_.Root() / file)) << Log();
+    Sleep(0.3);
+    ASSERT_EQ(Xdotool({"type", "--delay", "100",
+                       "a\xc3\xab\xc3\xa9\xc3\x9f\xc2\xa3\xe2\x82\xac"
+                       "z"}),
+              0);
+    ASSERT_EQ(Xdotool({"key", "Return", end, "Return"}), 0);
+  }
+  const std::optional<int> status = velm->Wait(15.0);
+  ASSERT_TRUE(status.has_value()) << "TYPE CON did not end\n" << Log();
+  EXPECT_EQ(*status, 0) << Log();
+  // a, e diaeresis, e acute, sharp s, pound; the euro is not in the code page.
+  EXPECT_EQ(ReadText(drive_.Root() / "ONE.TXT"), "a\x89\x82\xe1\x9cz\r\n");
+  EXPECT_EQ(ReadText(drive_.Root() / "TWO.TXT"), "a\x89\x82\xe1\x9cz\r\n");
+}
+
+// --scale 3 does not fit the 1600x1200 screen: velm says so and takes scale 2; its window has
+// velm's own icon. (Alt+Enter's full screen needs a window manager, which the test's X server
+// lacks: the host test drives it.)
+TEST_F(WindowTest, ATooLargeScaleGivesTheLargestThatFitsAndTheWindowHasVelmsIcon) {
+  std::unique_ptr<ChildProcess> velm;
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartFocused({"--scale", "3"}, velm, window));
+  const auto query = [&](const std::vector<std::string>& command) {
+    const fs::path answer = out_ / "answer.txt";
+    EXPECT_EQ(RunToEnd(command, Display(), 5.0, answer.string()), 0);
+    return ReadText(answer);
+  };
+  const auto size = [&] {
+    const std::string info = query({"xwininfo", "-id", window});
+    const auto field = [&info](const std::string& name) {
+      const size_t at = info.find(name + ": ");
+      return at == std::string::npos ? -1 : std::stoi(info.substr(at + name.size() + 2));
+    };
+    return std::to_string(field("Width")) + "x" + std::to_string(field("Height"));
+  };
+  EXPECT_NE(Log().find("velm: --scale 3 does not fit the screen (1600x1200 usable); using "
+                       "--scale 2\n"),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(size(), "1280x960");
+  EXPECT_NE(query({"xprop", "-id", window, "_NET_WM_ICON"}).find("Icon (32 x 32)"),
+            std::string::npos);
+  velm->Signal(SIGTERM);
+  const std::optional<int> status = velm->Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << Log();
+  EXPECT_EQ(*status, 0) << Log();
+}
+
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {
 #ifndef VELM_HAVE_SDL
   GTEST_SKIP() << "velm is built without SDL2: it has no window";

@@ -189,6 +189,30 @@ TEST_F(SdlHostTest, KeysReachTheBiosBuffer) {
   EXPECT_EQ(pc_->keyboard.Read(), "");
 }
 
+// Alt+Enter switches the window to full screen and back and types nothing; Ctrl+Z types 26 and
+// text beyond ASCII its code page 437 codes.
+TEST_F(SdlHostTest, AltEnterTogglesFullScreenAndCtrlLettersAndAccentsAreTyped) {
+  Host();
+  ASSERT_FALSE(screen_->FullScreen());
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  Pump();
+  EXPECT_TRUE(screen_->FullScreen());
+  EXPECT_FALSE(pc_->keyboard.HasKey()) << "Alt+Enter is no key for the PC";
+  PushKey(SDLK_RETURN, KMOD_RALT);
+  Pump();
+  EXPECT_FALSE(screen_->FullScreen());
+  PushKey(SDLK_z, KMOD_LCTRL);
+  PushText("\xc3\xab\xe2\x82\xac!");  // e diaeresis, euro, !
+  PushKey(SDLK_RETURN);
+  Pump();
+  EXPECT_EQ(pc_->keyboard.Read(), "\x1a");
+  EXPECT_EQ(pc_->keyboard.Read(), "\x89");
+  EXPECT_EQ(pc_->keyboard.Read(), "!");
+  EXPECT_EQ(pc_->keyboard.Read(), "\r");
+  EXPECT_EQ(pc_->keyboard.Read(), "");
+  EXPECT_FALSE(screen_->FullScreen());
+}
+
 TEST_F(SdlHostTest, ClosingTheWindowEmptiesTmpAndEndsTheProgram) {
   Host();
   std::ofstream(root_ / "tmp" / "back 1").put('x');

@@ -164,12 +164,17 @@ void SdlHost::Handle(Pc& pc, const SDL_Event& event) {
       if (recorder_ != nullptr) recorder_->Button(pc.clock.Elapsed(), bit, down);
       break;
     }
-    case SDL_KEYDOWN:
-      if (const std::optional<std::string> key =
-              KeyForKeycode(event.key.keysym.sym, (event.key.keysym.mod & KMOD_NUM) != 0)) {
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& keysym = event.key.keysym;
+      if (IsFullScreenToggle(keysym.sym, keysym.mod)) {
+        if (event.key.repeat == 0) screen_.ToggleFullScreen();
+        break;
+      }
+      if (const std::optional<std::string> key = KeyForKeycode(keysym.sym, keysym.mod)) {
         Type(pc, *key);
       }
       break;
+    }
     case SDL_TEXTINPUT:
       for (const std::string& key : KeysForText(event.text.text)) Type(pc, key);
       break;

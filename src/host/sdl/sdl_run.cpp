@@ -55,10 +55,17 @@ int NoDisplay(const std::string& why) {
   return 1;
 }
 
-int DefaultScale() {
+// The window's scale: the one asked for when the window fits the screen at it, else the largest
+// that fits, said in one line.
+int ChosenScale(const RunOptions& options) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return FittingScale({usable.w, usable.h});
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  const int fitting = known ? FittingScale({usable.w, usable.h}) : 1;
+  if (options.scale <= 0) return fitting;
+  if (!known || options.fullscreen || options.scale <= fitting) return options.scale;
+  std::cerr << "velm: --scale " << options.scale << " does not fit the screen (" << usable.w << "x"
+            << usable.h << " usable); using --scale " << fitting << '\n';
+  return fitting;
 }
 
 }  // namespace
@@ -96,7 +103,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   if (!video.Ok()) return NoDisplay(SDL_GetError());
   if (!RealDisplay()) return NoDisplay("no window system answered");
 
-  const int scale = options.scale > 0 ? options.scale : DefaultScale();
+  const int scale = ChosenScale(options);
   SdlScreen screen(scale, options.fullscreen);
   if (!screen.Ok()) {
     std::cerr << "velm: cannot open the window (" << screen.Error()

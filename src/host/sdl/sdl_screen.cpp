@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/sdl/renderer_choice.h"
+#include "host/sdl/window_icon.h"
 
 namespace velm {
 
@@ -38,8 +39,10 @@ SdlScreen::SdlScreen(int scale, bool fullscreen) {
   const auto makeWindow = [&] {
     SDL_Window* window = SDL_CreateWindow("velm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           kMonitorSize.width * s, kMonitorSize.height * s, flags);
-    if (window != nullptr)
+    if (window != nullptr) {
       SDL_SetWindowMinimumSize(window, kMonitorSize.width, kMonitorSize.height);
+      SetWindowIcon(window);
+    }
     return window;
   };
   window_ = makeWindow();
@@ -64,6 +67,16 @@ SdlScreen::~SdlScreen() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+bool SdlScreen::FullScreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlScreen::ToggleFullScreen() {
+  if (window_ == nullptr) return;
+  SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Damage();
 }
 
 void SdlScreen::Damage() {

@@ -39,6 +39,9 @@ class SdlScreen {
   // Whether the window lacks something: video memory changed since it was last shown, or the
   // window was uncovered or resized.
   bool Stale(const Vga& vga) const { return damaged_ || vga.ChangeCount() != shownChange_; }
+  // Full screen (the desktop's size) and back to the window it was.
+  void ToggleFullScreen();
+  bool FullScreen() const;
   // The window was uncovered or resized: redraw it all at the next present.
   void Damage();
   // Draws the screen and shows it. The texture is updated only when video memory changed, and
