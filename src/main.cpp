@@ -42,6 +42,9 @@ int RunVelm(const std::vector<std::string>& args, const std::string& argv0) {
   velm::MakeTempFolder(root);
   if (!options.exec.empty())
     return velm::ExecCommand(root.string(), options.exec, std::cout, velm::DosEmulatorFor(options));
+#if defined(__EMSCRIPTEN__)
+  if (options.headless) return velm::RunReplayInPage(options, root);
+#endif
   if (options.headless) return velm::RunHeadless(options, root);
 #ifdef VELM_HAVE_SDL
   return velm::RunWindowed(options, root);

@@ -20,7 +20,8 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-int RunHeadless(const RunOptions& options, const std::filesystem::path& root) {
+int RunHeadless(const RunOptions& options, const std::filesystem::path& root,
+                void (*showLastScreen)(const Pc&)) {
   std::vector<ReplayEvent> events;
   if (!options.replay.empty()) {
     std::ifstream in(options.replay, std::ios::binary);
@@ -45,6 +46,7 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root) {
   if (std::string error; !trace.Open(options, shell, error)) return Fail(error);
   int status = trace.Finish(RunProgram(shell, std::cout, std::cerr));
   pc.host = nullptr;
+  if (showLastScreen != nullptr) showLastScreen(pc);
   status = WriteEndOfRunFiles(pc, options, wav.get(), status);
   for (const std::string& problem : host.Problems()) {
     std::cerr << "velm: " << options.replay << ": " << problem << '\n';

@@ -28,8 +28,10 @@ inline constexpr int kCheckFindingsStatus = 1;
 // clean, kCheckFindingsStatus with findings, kUsageStatus when a file cannot be read.
 int RunCheck(const std::vector<std::string>& files, std::ostream& out, std::ostream& errors);
 
-// A headless run on the virtual clock, driven by the options' replay file.
-int RunHeadless(const RunOptions& options, const std::filesystem::path& root);
+// A headless run on the virtual clock, driven by the options' replay file. `showLastScreen`, when
+// given, is shown the PC as the run leaves it (the web page draws its last screen).
+int RunHeadless(const RunOptions& options, const std::filesystem::path& root,
+                void (*showLastScreen)(const Pc&) = nullptr);
 
 // The PC the options describe (virtual clock for headless runs, real one for the window).
 PcOptions MakePcOptions(const RunOptions& options, bool virtualClock);

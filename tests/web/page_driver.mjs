@@ -1,16 +1,25 @@
 // Driving velm's page in headless Chromium as a user would: open and start it, compare the canvas
 // with a native screenshot, press on pixels of the emulated screen, drop files, wait with bounds.
 import assert from 'node:assert/strict';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 // Every wait is bounded: the real clock in the page boots in about 13 seconds.
 export const BOOT_MS = 40000;
 export const STEP_MS = 10000;
 
+// Every error a page threw that nothing caught, to assert that there are none.
+export const pageErrors = [];
+
 // A page of velm, started as a user starts it: a click on the first screen (`start: false`
-// leaves it up).
-export async function openPageIn(browser, url, query = '', { start = true } = {}) {
+// leaves it up). `prepare` is given the page before it loads (to throttle its network, say).
+export async function openPageIn(browser, url, query = '', { start = true, prepare = null } = {}) {
   const page = await browser.newPage();
-  page.on('pageerror', (error) => console.error('page error:', error.message));
+  page.on('pageerror', (error) => {
+    pageErrors.push(error.message);
+    console.error('page error:', error.message);
+  });
+  if (prepare) await prepare(page);
   await page.setViewport({ width: 1300, height: 1040 });
   await page.goto(url + query);
   if (start && !query.includes('replay=')) await page.click('#start-button');
@@ -56,7 +65,10 @@ export async function waitForPicture(page, picture, timeout = STEP_MS) {
     if (differ === 0) return;
     await new Promise((done) => setTimeout(done, 200));
   }
-  assert.fail(`the canvas never showed ${picture}: ${differ} pixels differ (-1: another size)`);
+  const shot = join(tmpdir(), 'velm-web-test-failure.png');
+  await page.screenshot({ path: shot });
+  assert.fail(`the canvas never showed ${picture}: ${differ} pixels differ (-1: another size); ` +
+              `the page is in ${shot}`);
 }
 
 // The page point over pixel (x, y) of the emulated screen.
@@ -82,23 +94,27 @@ export async function waitFor(page, condition, what, timeout = STEP_MS) {
   }
 }
 
-// Drops files onto the page as a user would: a drop event carrying them.
-export function dropFiles(page, files) {
-  return page.evaluate(async (list) => {
+// Drops files onto the page as a user would: a drop event carrying them. Resolves to the
+// message the page then shows (the first that differs from the one before, or that matches
+// `until`).
+export function dropFiles(page, files, until = null) {
+  return page.evaluate(async (list, pattern) => {
     const transfer = new DataTransfer();
     for (const file of list) {
       const bytes = file.size !== undefined ? new Uint8Array(file.size) : file.text;
       transfer.items.add(new File([bytes], file.name));
     }
-    const before = document.getElementById('message').textContent;
+    const message = document.getElementById('message');
+    const before = message.innerText;
     document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
     const start = performance.now();
-    while (document.getElementById('message').textContent === before &&
-           performance.now() - start < 5000) {
-      await new Promise((done) => setTimeout(done, 50));
+    const done = () => (pattern ? new RegExp(pattern).test(message.innerText)
+                                : message.innerText !== before);
+    while (!done() && performance.now() - start < 30000) {
+      await new Promise((wake) => setTimeout(wake, 50));
     }
-    return document.getElementById('message').textContent;
-  }, files);
+    return message.innerText;
+  }, files, until ? until.source : null);
 }
 
 export function deskFiles(page) {

@@ -168,21 +168,25 @@ void WebHost::PresentIfDue(Pc& pc) {
   Present(pc);
 }
 
-void WebHost::Present(Pc& pc) {
-  shownChange_ = pc.vga.ChangeCount();
-  pc.vga.Render(frame_);
-  const size_t count = frame_.pixels.size();
-  rgba_.resize(count * 4);
+void PresentScreen(const Vga& vga, RgbFrame& frame, std::vector<uint8_t>& rgba) {
+  vga.Render(frame);
+  const size_t count = frame.pixels.size();
+  rgba.resize(count * 4);
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t p = frame_.pixels[i];
-    uint8_t* out = &rgba_[i * 4];
+    const uint32_t p = frame.pixels[i];
+    uint8_t* out = &rgba[i * 4];
     out[0] = static_cast<uint8_t>(p >> 16);
     out[1] = static_cast<uint8_t>(p >> 8);
     out[2] = static_cast<uint8_t>(p);
     out[3] = 0xFF;
   }
-  const ScreenSize shown = LogicalSize({frame_.width, frame_.height});
-  velm_web_present(rgba_.data(), frame_.width, frame_.height, shown.width, shown.height);
+  const ScreenSize shown = LogicalSize({frame.width, frame.height});
+  velm_web_present(rgba.data(), frame.width, frame.height, shown.width, shown.height);
+}
+
+void WebHost::Present(Pc& pc) {
+  shownChange_ = pc.vga.ChangeCount();
+  PresentScreen(pc.vga, frame_, rgba_);
   ++presents_;
 }
 

@@ -21,6 +21,9 @@
 
 namespace velm {
 
+// Draws the screen of `vga` on the canvas, through `frame` and `rgba` (kept for the next call).
+void PresentScreen(const Vga& vga, RgbFrame& frame, std::vector<uint8_t>& rgba);
+
 class WebHost : public Host {
  public:
   // Input is taken at most this often by polls.

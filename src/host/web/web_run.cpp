@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "host/desk_drop.h"
 #include "host/desk_launch.h"
@@ -35,7 +36,17 @@ int RunShellInPage(const RunOptions& options, const std::filesystem::path& root)
   return status;
 }
 
+void PresentLastScreen(const Pc& pc) {
+  RgbFrame frame;
+  std::vector<uint8_t> rgba;
+  PresentScreen(pc.vga, frame, rgba);
+}
+
 }  // namespace
+
+int RunReplayInPage(const RunOptions& options, const std::filesystem::path& root) {
+  return RunHeadless(options, root, &PresentLastScreen);
+}
 
 int RunInPage(const RunOptions& options, const std::filesystem::path& root) {
   const int status = RunShellInPage(options, root);
@@ -55,4 +66,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velm_desk_file_refusal(const char* name, do
   const size_t length = std::min(refusal.size(), static_cast<size_t>(outSize - 1));
   std::memcpy(out, refusal.data(), length);
   out[length] = '\0';
+}
+
+// Called by the page after it wrote a dropped file into the desk folder of the drive at `root`:
+// the number of the desk entry the desktop will list for it (0: not listed).
+extern "C" EMSCRIPTEN_KEEPALIVE int velm_desk_entry_number(const char* root, const char* name) {
+  if (root == nullptr || name == nullptr) return 0;
+  return velm::DeskEntryNumber(root, name);
+}
+
+// The number of desk entries whose icons open with a press.
+extern "C" EMSCRIPTEN_KEEPALIVE int velm_openable_desk_entries() {
+  return velm::kOpenableDeskEntries;
 }

@@ -12,4 +12,7 @@ namespace velm {
 // stays on the canvas. Returns the exit status.
 int RunInPage(const RunOptions& options, const std::filesystem::path& root);
 
+// A headless run on the virtual clock (`?replay=`) whose last screen is drawn on the canvas.
+int RunReplayInPage(const RunOptions& options, const std::filesystem::path& root);
+
 }  // namespace velm

@@ -14,6 +14,11 @@ var velmPage = (function () {
   var AUDIO_DRIFT = 0.1;
   var AUDIO_LEVEL = 6000 / 32768;
   var AUDIO_RAMP = 0.0005;
+  // A message stays this long, and this much longer for each line past its first.
+  var MESSAGE_MS = 10000;
+  var MESSAGE_LINE_MS = 2000;
+  // Room kept around the canvas for its focus ring.
+  var RING = 4;
 
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', { alpha: false });
@@ -30,15 +35,35 @@ var velmPage = (function () {
   // What tests and benchmarks read.
   var stats = {
     firstFrame: 0, presents: 0, lastPresent: 0, inputAt: 0, inputToPresent: [], inputToFrame: [],
-    tonesScheduled: [], tonesDropped: 0, status: null, output: [],
+    tonesScheduled: [], tonesDropped: 0, status: null, output: [], errors: [],
   };
+  var messageTimer = 0;
 
   function $(id) { return document.getElementById(id); }
 
-  function showMessage(text, note) {
+  // A message of one or more lines: each a text, or [text, note] where a note is good news. It
+  // clears itself after a while unless `keep` is set.
+  function showMessage(lines, note, keep) {
+    if (!Array.isArray(lines)) lines = [[lines, note]];
     var message = $('message');
-    message.textContent = text;
-    message.className = note ? 'note' : '';
+    message.textContent = '';
+    var allNotes = true;
+    lines.forEach(function (line) {
+      var entry = Array.isArray(line) ? line : [line, note];
+      var row = document.createElement('span');
+      row.textContent = entry[0];
+      row.className = entry[1] ? 'note' : 'problem';
+      allNotes = allNotes && !!entry[1];
+      message.appendChild(row);
+    });
+    message.className = allNotes ? 'note' : '';
+    clearTimeout(messageTimer);
+    if (!keep) {
+      messageTimer = setTimeout(function () {
+        message.textContent = '';
+        message.className = '';
+      }, MESSAGE_MS + MESSAGE_LINE_MS * (lines.length - 1));
+    }
   }
 
   // --- the program's turns -----------------------------------------------------------------
@@ -68,20 +93,24 @@ var velmPage = (function () {
   // --- the screen ----------------------------------------------------------------------------
   // A whole number of device pixels for each pixel of the monitor the screen is shown on, so
   // the pixels stay sharp on high-density displays too.
-  // On a phone-sized screen whole numbers would leave most of it empty (640 device pixels are
-  // 213 CSS pixels at a density of 3): there the screen fills the width it has.
+  // Laid out again whenever the area changes size: the window, or the page's own content (the
+  // desk list opened, a message of several lines) growing or shrinking around it. On a
+  // phone-sized screen whole numbers would leave most of it empty (640 device pixels are 213
+  // CSS pixels at a density of 3): there the screen fills the width it has.
   var PHONE_SIZE = 500;
   function layout() {
     var area = $('area');
     var density = window.devicePixelRatio || 1;
-    var fit = Math.min(area.clientWidth * density / shown.width,
-                       area.clientHeight * density / shown.height);
+    var width = Math.max(0, area.clientWidth - 2 * RING);
+    var height = Math.max(0, area.clientHeight - 2 * RING);
+    var fit = Math.min(width * density / shown.width, height * density / shown.height);
     var phone = Math.min(window.innerWidth, window.innerHeight) < PHONE_SIZE;
     var scale = phone ? Math.max(fit, 0.1) : Math.max(1, Math.floor(fit));
     canvas.style.width = shown.width * scale / density + 'px';
     canvas.style.height = shown.height * scale / density + 'px';
   }
   window.addEventListener('resize', layout);
+  if (window.ResizeObserver) new ResizeObserver(layout).observe($('area'));
 
   function present(pixels, width, height, shownWidth, shownHeight) {
     if (canvas.width !== width || canvas.height !== height) {
@@ -130,13 +159,40 @@ var velmPage = (function () {
     if (bit) queue(3, pointerFields(event, bit));
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  // AltGr, as some systems report it (Ctrl and Alt together), types a character that belongs to
+  // velm; other combinations with Ctrl, Alt or Meta stay the browser's.
+  function typedWithAltGr(event) {
+    var character = [...event.key].length === 1;
+    var altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    return character && !event.metaKey && (altGraph || (event.ctrlKey && event.altKey));
+  }
   document.addEventListener('keydown', function (event) {
     if (event.target !== canvas && event.target !== document.body) return;
-    if (event.ctrlKey || event.metaKey || event.altKey) return;
+    if ((event.ctrlKey || event.metaKey || event.altKey) && !typedWithAltGr(event)) return;
     startAudio();
     queue(4, [], event.key);
     // Tab, Backspace, the arrows and the space bar belong to velm, not to the page.
     event.preventDefault();
+  });
+
+  // After a page control is used the keys go back to velm, unless the control sent the focus on
+  // somewhere of its own (a field that takes text, a question on the page).
+  function keysBackToVelm(control) {
+    setTimeout(function () {
+      var active = document.activeElement;
+      if (active === control || !active || active === document.body) {
+        canvas.focus({ preventScroll: true });
+      }
+    }, 0);
+  }
+  document.addEventListener('click', function (event) {
+    var control = event.target !== canvas && event.target.closest &&
+                  event.target.closest('button, summary, a, label, input[type=checkbox], ' +
+                                       'input[type=radio], input[type=button]');
+    if (control) keysBackToVelm(control);
+  });
+  document.addEventListener('change', function (event) {
+    if (event.target.type === 'range' || event.target.tagName === 'SELECT') keysBackToVelm(event.target);
   });
 
   // --- sound -----------------------------------------------------------------------------------
@@ -274,10 +330,22 @@ var velmPage = (function () {
       });
   }
 
+  // A C string in the program's memory for the time of `work`. (ccall is no use while the
+  // program sleeps in a turn: it then answers with a promise and restores the stack later.)
+  function withCString(text, work) {
+    var size = Module.lengthBytesUTF8(text) + 1;
+    var pointer = Module._malloc(size);
+    Module.stringToUTF8(text, pointer, size);
+    try {
+      return work(pointer);
+    } finally {
+      Module._free(pointer);
+    }
+  }
+
   function refusal(name, size) {
     var out = Module._malloc(256);
-    Module.ccall('velm_desk_file_refusal', null, ['string', 'number', 'number', 'number'],
-                            [name, size, out, 256]);
+    withCString(name, function (cName) { Module._velm_desk_file_refusal(cName, size, out, 256); });
     var text = Module.UTF8ToString(out);
     Module._free(out);
     if (!text && shippedDesk[name.toUpperCase()]) {
@@ -286,9 +354,26 @@ var velmPage = (function () {
     return text;
   }
 
+  // Where the desktop will list a file now on the drive, and whether its icon opens there.
+  function entryWarning(name) {
+    var entry = withCString(DRIVE, function (root) {
+      return withCString(name, function (cName) { return Module._velm_desk_entry_number(root, cName); });
+    });
+    var openable = Module._velm_openable_desk_entries();
+    if (entry <= openable) return '';
+    return ', but as desk entry ' + entry + ' its icon cannot be opened from the desktop (only the first ' +
+           openable + ' can)';
+  }
+
+  // Resolves to the line reporting the file: [text, true] when kept, [reason] when refused.
   function addDeskFile(file) {
-    var problem = refusal(file.name, file.size);
-    if (problem) return Promise.reject(new Error(problem));
+    var problem;
+    try {
+      problem = refusal(file.name, file.size);
+    } catch (error) {
+      problem = file.name + ': ' + error.message;
+    }
+    if (problem) return Promise.resolve([problem]);
     return file.arrayBuffer().then(function (buffer) {
       var bytes = new Uint8Array(buffer);
       var key = file.name.toUpperCase();
@@ -303,25 +388,62 @@ var velmPage = (function () {
             return store.put({ key: key, name: file.name, bytes: bytes });
           });
         })
-        .then(function () { return file.name; });
+        .then(function () {
+          return [file.name + ' put into \\desk' + entryWarning(file.name), true];
+        });
+    }).catch(function (error) {
+      return [file.name + ': could not be stored (' + error.message + ')'];
     });
   }
 
+  // One file after the other, so that two of the same name do not race; every file gets its line.
   function dropFiles(files) {
-    var added = [];
-    var refused = [];
-    var work = Array.prototype.map.call(files, function (file) {
-      return addDeskFile(file).then(function (name) { added.push(name); },
-                                    function (error) { refused.push(error.message); });
-    });
-    return Promise.all(work).then(refreshDeskList).then(function () {
-      if (refused.length) {
-        showMessage('Refused: ' + refused.join('; '));
-      } else if (added.length) {
-        showMessage(added.join(', ') + ' put into \\desk: the icons show when velm starts again (Restart)', true);
+    var lines = [];
+    return Array.prototype.reduce.call(files, function (done, file) {
+      return done.then(function () { return addDeskFile(file); })
+        .then(function (line) { lines.push(line); });
+    }, Promise.resolve()).then(refreshDeskList).then(function () {
+      var added = lines.filter(function (line) { return line[1]; });
+      if (added.length) {
+        lines.push([(storage ? 'The icons show' : 'Kept until the page is left (this browser ' +
+                     'keeps no files); the icons show') + ' when velm starts again (Restart).', true]);
       }
-      return { added: added, refused: refused };
+      showMessage(lines);
+      return {
+        added: added.map(function (line) { return line[0]; }),
+        refused: lines.filter(function (line) { return !line[1]; }).map(function (line) { return line[0]; }),
+      };
     });
+  }
+
+  // Drops wait until the drive and the stored files are ready; one made while velm starts is
+  // said to wait, one that cannot be taken at all is refused with the reason.
+  var deskReady = {};
+  deskReady.promise = new Promise(function (resolve, reject) {
+    deskReady.resolve = resolve;
+    deskReady.reject = reject;
+  });
+  deskReady.promise.catch(function () { /* each drop reports it */ });
+  var dropQueue = Promise.resolve();
+
+  function dropWhenReady(files) {
+    if (!deskReady.done) {
+      showMessage('velm is starting: ' + files.map(function (f) { return f.name; }).join(', ') +
+                  ' will be put into \\desk once it has started', true, true);
+    }
+    dropQueue = dropQueue.then(function () { return deskReady.promise; }).then(function () {
+      return dropFiles(files);
+    }, function (reason) {
+      showMessage(files.map(function (file) { return [file.name + ': ' + reason.message]; }));
+    });
+    return dropQueue;
+  }
+
+  function deskIsReady(reason) {
+    if (deskReady.done) return;
+    deskReady.done = true;
+    if (reason) deskReady.reject(reason);
+    else deskReady.resolve();
   }
 
   document.addEventListener('dragover', function (event) {
@@ -332,7 +454,9 @@ var velmPage = (function () {
   document.addEventListener('drop', function (event) {
     event.preventDefault();
     document.body.classList.remove('dragging');
-    if (event.dataTransfer && event.dataTransfer.files.length) dropFiles(event.dataTransfer.files);
+    // The files are taken now: the drop's list is gone once this handler returns.
+    var files = event.dataTransfer ? Array.from(event.dataTransfer.files) : [];
+    if (files.length) dropWhenReady(files);
   });
 
   function restoreDesk() {
@@ -341,20 +465,28 @@ var velmPage = (function () {
     });
     return openStorage().then(function (db) {
       storage = db;
-      if (!storage) showMessage('This browser keeps no files: dropped files last until the page is left');
+      if (!storage) showMessage('This browser keeps no files: dropped files last until the page is left', false, true);
       return storeRequest('readonly', function (store) { return store.getAll(); });
     }).then(function (files) {
       files.forEach(function (file) { Module.FS.writeFile(deskPath(file.name), file.bytes); });
       listDesk(files);
+      deskIsReady();
     });
   }
 
   // --- the run -------------------------------------------------------------------------------
+  // The lines the program wrote to its error stream since `from` ("velm: opening ...").
+  function errorsSince(from) {
+    return stats.errors.slice(from).filter(function (line) { return line.trim() !== ''; });
+  }
+
   function ended(status) {
     stats.status = status;
+    var report = errorsSince(0);
     $('status').textContent = status === 0
       ? 'velm has ended.'
-      : 'velm stopped (status ' + status + '): the report is on its screen.';
+      : 'velm stopped (status ' + status + ')' +
+        (report.length ? ': ' + report[report.length - 1] : ': the report is on its screen.');
     $('restart').textContent = 'Restart velm';
     $('restart').classList.add('ended');
     document.dispatchEvent(new CustomEvent('velm-ended', { detail: status }));
@@ -369,7 +501,31 @@ var velmPage = (function () {
     FS.mkdir(OUT);
   }
 
+  var REPLAY_FAILURES = {
+    2: 'the replay file or its options are wrong',
+    3: 'a snapshot could not be written',
+    124: 'the replay ran past its time limit',
+  };
+
+  // The files the replay wrote, offered as downloads.
+  function offerDumps() {
+    var list = $('dumps');
+    list.textContent = '';
+    Module.FS.readdir(OUT).filter(function (name) { return name[0] !== '.'; }).sort()
+      .forEach(function (name) {
+        var link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([Module.FS.readFile(OUT + '/' + name)]));
+        link.download = name;
+        link.textContent = name;
+        var item = document.createElement('li');
+        item.appendChild(link);
+        list.appendChild(item);
+      });
+    list.hidden = !list.children.length;
+  }
+
   function runReplay(url) {
+    deskIsReady(new Error('files are not put into \\desk while a replay runs'));
     $('status').textContent = 'Running the replay ' + url + ' on the virtual clock...';
     return fetch(url).then(function (response) {
       if (!response.ok) throw new Error('cannot fetch ' + url + ' (' + response.status + ')');
@@ -379,12 +535,22 @@ var velmPage = (function () {
       Module.FS.chdir(OUT);
       var args = ['--headless', '--replay', '/replay.rep', '--root', DRIVE];
       if (params.get('start-time')) args.push('--start-time', params.get('start-time'));
+      if (params.get('timeout')) args.push('--timeout', params.get('timeout'));
+      var from = stats.errors.length;
       var status = Module.callMain(args);
       stats.status = status;
-      $('status').textContent = 'The replay ended with status ' + status + '.';
+      offerDumps();
+      if (status === 0) {
+        $('status').textContent = 'The replay ended with status 0.';
+        return;
+      }
+      var why = REPLAY_FAILURES[status] || 'velm stopped';
+      $('status').textContent = 'The replay failed (status ' + status + '): ' + why + '.';
+      var report = errorsSince(from);
+      if (report.length) showMessage(report, false, true);
     }).catch(function (error) {
       stats.status = -1;
-      showMessage(error.message);
+      $('status').textContent = 'The replay failed: ' + error.message + '.';
     });
   }
 
@@ -393,7 +559,8 @@ var velmPage = (function () {
     var replay = params.get('replay');
     if (replay) return runReplay(replay);
     return restoreDesk().catch(function (error) {
-      showMessage('The stored desk files could not be read: ' + error.message);
+      showMessage('The stored desk files could not be read: ' + error.message, false, true);
+      deskIsReady();
     }).then(function () {
       // What must happen before velm lists its desk (a shared script stored, the first click).
       return beforeStart.reduce(function (done, step) { return done.then(step); }, Promise.resolve());
@@ -406,6 +573,7 @@ var velmPage = (function () {
   }
 
   function failed(what) {
+    deskIsReady(new Error('not put into \\desk: velm could not start'));
     $('status').textContent = 'velm could not start.';
     showMessage(String(what) + (location.protocol === 'file:'
       ? ' (browsers load WebAssembly only from a web server)' : ''));
@@ -413,12 +581,12 @@ var velmPage = (function () {
 
   return {
     failed: failed, nextEvent: nextEvent, present: present, sleep: sleep, tone: tone, cancel: cancel,
-    ended: ended, start: start, dropFiles: dropFiles, stats: stats,
+    ended: ended, start: start, dropFiles: dropWhenReady, stats: stats,
     // What the page's other parts (velm_*.js) build on.
     DESK: DESK, canvas: canvas, audio: audio, beforeStart: beforeStart, params: params,
     queue: queue, pointerFields: pointerFields, startAudio: startAudio, showMessage: showMessage,
     layout: layout, restart: restart, addDeskFile: addDeskFile, removeDeskFile: removeDeskFile,
-    refusal: refusal, storedFiles: function () {
+    refusal: refusal, withCString: withCString, storedFiles: function () {
       return storeRequest('readonly', function (store) { return store.getAll(); });
     },
     // Set by velm_start.js and velm_editor.js: the question before Escape ends velm, the answer
@@ -432,7 +600,11 @@ var velmPage = (function () {
 var Module = {
   velmPage: velmPage,
   print: function (text) { velmPage.stats.output.push(text); console.log(text); },
-  printErr: function (text) { velmPage.stats.output.push(text); console.error(text); },
+  printErr: function (text) {
+    velmPage.stats.output.push(text);
+    velmPage.stats.errors.push(text);
+    console.error(text);
+  },
   onRuntimeInitialized: function () { velmPage.start(); },
   onAbort: function (what) { velmPage.failed(what); },
 };
