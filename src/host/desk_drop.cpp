@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "desktop/desk_icons.h"
+#include "desktop/desk_entry.h"
 #include "desktop/directory_listing.h"
 #include "platform/command/dir_command.h"
 #include "platform/dos/dos.h"
@@ -77,7 +77,7 @@ int DeskEntryNumber(const std::filesystem::path& root, std::string_view name) {
   SortListingEntries(entries, count);
   const std::string wanted = UpperAscii(name);
   for (int k = 1; k <= count; ++k) {
-    if (DeskIconLabel(entries[static_cast<size_t>(k)]) == wanted) return k;
+    if (ReadDeskEntry(entries[static_cast<size_t>(k)]).FileName() == wanted) return k;
   }
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desk_icons.h"
+#include "desktop/desk_entry.h"
 #include "shell/shell.h"
 #include "support/fixture_drive.h"
 
@@ -99,7 +99,7 @@ TEST(DeskDrop, EntryNumbersAreThoseOfTheDesktopListing) {
   const Shell& shell = run.shell();
   ASSERT_EQ(shell.deskCount, 25);
   for (int k = 1; k <= shell.deskCount; ++k) {
-    const std::string label = DeskIconLabel(shell.DeskEntries[static_cast<size_t>(k)]);
+    const std::string label = ReadDeskEntry(shell.DeskEntries[static_cast<size_t>(k)]).FileName();
     EXPECT_EQ(DeskEntryNumber(drive.Root(), label), k) << label;
   }
   EXPECT_EQ(DeskEntryNumber(drive.Root(), "f10.txt"), DeskEntryNumber(drive.Root(), "F10.TXT"));
