@@ -90,5 +90,19 @@ TEST(DosAliases, LongNamesTakeTheFirstFreeNumberInHostOrder) {
   EXPECT_EQ(aliases.size(), expected.size() + 120);
 }
 
+// A blank does not fit either: "C D.BAS" lists as CD~1.BAS, and both names open it.
+TEST(DosAliases, AHostNameWithABlankGetsAnAliasAndStillOpensByItsName) {
+  testing::TempFolder folder;
+  std::ofstream(folder.path() / "C D.BAS") << "cd";
+  Touch(folder.path() / "C.BAS");
+  EXPECT_EQ(Aliases(folder.path()),
+            (std::map<std::string, std::string>{{"C D.BAS", "CD~1.BAS"}, {"C.BAS", "C.BAS"}}));
+  Dos dos;
+  dos.MapDrive('C', folder.path());
+  EXPECT_EQ(dos.ReadFile("C:\\CD~1.BAS"), (std::vector<uint8_t>{'c', 'd'}));
+  EXPECT_EQ(dos.ReadFile("C:\\c d.bas"), (std::vector<uint8_t>{'c', 'd'}));
+  EXPECT_EQ(dos.HostPath("C:\\C D.BAS", true), folder.path() / "C D.BAS");
+}
+
 }  // namespace
 }  // namespace velm

@@ -26,7 +26,8 @@ TEST(DosBlankNames, ABlankInsideANameIsKeptTrailingBlanksArePadding) {
       EXPECT_EQ(*name, c.normal) << c.typed;
     }
   }
-  EXPECT_TRUE(IsShortHostName("BACK 1"));
+  // A host name with a blank gets an alias.
+  EXPECT_FALSE(IsShortHostName("BACK 1"));
   EXPECT_FALSE(IsShortHostName("BACK "));
   EXPECT_FALSE(IsShortHostName(" BACK"));
 }

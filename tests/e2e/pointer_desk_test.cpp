@@ -37,8 +37,9 @@ TEST_F(PointerDeskTest, ScriptIconOpensItsWindow) {
   EXPECT_EQ(shell.ScriptCount, 1);
 }
 
-// The press opens the file the label names: a name with a blank inside is the whole name, not
-// its first word ("BACK.BAS", a file of its own, is icon 1).
+// The press opens the file the label names: a host name with a blank inside shows under its
+// alias, which opens that file, not the one of its first word ("BACK.BAS", a file of its own,
+// is icon 1).
 TEST_F(PointerDeskTest, AnIconWhoseNameHoldsABlankOpensThatFile) {
   drive.Remove("desk/A.BAS");
   drive.Remove("desk/B.BAS");
@@ -50,9 +51,27 @@ TEST_F(PointerDeskTest, AnIconWhoseNameHoldsABlankOpensThatFile) {
   EXPECT_EQ(run.Run(), 0);
   const Shell& shell = run.shell();
   ASSERT_EQ(shell.deskCount, 2);
-  ASSERT_EQ(shell.DeskEntries[2].substr(0, 12), "BACK 1   BAS");
+  ASSERT_EQ(shell.DeskEntries[2].substr(0, 12), "BACK1~1  BAS");
   EXPECT_EQ(shell.WindowCount, 1);
   EXPECT_EQ(shell.windows[1].title, "one");
+}
+
+// A host file "C D.BAS" gets an alias like every name that does not fit: its icon reads CD~1 and
+// opens it, never "C.BAS" (icon 1 here) or nothing.
+TEST_F(PointerDeskTest, AHostNameWithABlankShowsItsAliasAndItsIconOpensIt) {
+  drive.Remove("desk/A.BAS");
+  drive.Remove("desk/B.BAS");
+  drive.WriteLines("desk/C D.BAS",
+                   {"rem Velm_file c d", "newwin 1 300 100 cd", "spin", "goto spin"});
+  drive.WriteLines("desk/C.BAS", {"rem Velm_file c", "newwin 1 300 100 c", "spin", "goto spin"});
+  ShellRun run(drive.Root(), At(kInLoop, "click left 45 75") + At(kInLoop + 2, "quit"));
+  EXPECT_EQ(run.Run(), 0);
+  const Shell& shell = run.shell();
+  ASSERT_EQ(shell.deskCount, 2);
+  EXPECT_EQ(shell.DeskEntries[1].substr(0, 12), "C        BAS");
+  EXPECT_EQ(shell.DeskEntries[2].substr(0, 12), "CD~1     BAS");
+  EXPECT_EQ(shell.WindowCount, 1);
+  EXPECT_EQ(shell.windows[1].title, "cd");
 }
 
 TEST_F(PointerDeskTest, IconsAnswerOnlyOnceTheDesktopHasTheFocus) {

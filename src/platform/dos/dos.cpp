@@ -66,6 +66,16 @@ size_t FolderLength(std::string_view pattern) {
   return HasDrivePrefix(pattern) ? 2 : 0;
 }
 
+// A name with a blank shows under an alias, but the name itself opens it too, as programs
+// that made it with the DOS file functions ("BACK 1") open it again. The entry whose host name
+// is `name` in any case; the end when none is, or `name` has no blank.
+std::vector<HostFolderEntry>::const_iterator ByHostName(const std::vector<HostFolderEntry>& entries,
+                                                        const std::string& name) {
+  if (name.find(' ') == std::string::npos) return entries.end();
+  return std::find_if(entries.begin(), entries.end(),
+                      [&](const HostFolderEntry& e) { return UpperAscii(e.hostName) == name; });
+}
+
 }  // namespace
 
 void ThrowDos(const char* message) {
@@ -172,10 +182,12 @@ Resolved Dos::Impl::ResolveParts(int drive, std::vector<std::string> parts) cons
     const bool last = i + 1 == parts.size();
     const std::vector<HostFolderEntry>* entries = Listing(out.host, d.root);
     if (entries == nullptr) ThrowDos("Path not found");
-    const auto found = std::lower_bound(
+    auto found = std::lower_bound(
         entries->begin(), entries->end(), parts[i],
         [](const HostFolderEntry& e, const std::string& name) { return e.dosName < name; });
-    const bool exists = found != entries->end() && found->dosName == parts[i];
+    bool exists = found != entries->end() && found->dosName == parts[i];
+    if (!exists) found = ByHostName(*entries, parts[i]);
+    exists = found != entries->end();
     if (!last) {
       if (!exists || !found->directory) ThrowDos("Path not found");
       out.host /= found->hostName;

@@ -117,25 +117,37 @@ bool IsShortHostName(std::string_view hostName) {
       if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
     }
   }
-  for (size_t i = 0; i < base.size(); ++i) {
-    if (!IsNamePartChar(static_cast<unsigned char>(base[i]), i == 0)) return false;
+  // A blank, too, gets an alias: DIR's columns and every reader of them would cut the name
+  // there ("C D.BAS" read as "C"). The name itself still opens it (see Dos).
+  for (const char c : base) {
+    if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
   }
-  // Trailing blanks would be lost as padding: such a host name gets an alias.
-  return base.back() != ' ';
+  return true;
+}
+
+AliasStem AliasStemOf(std::string_view hostName) {
+  while (!hostName.empty() && hostName.front() == '.') hostName.remove_prefix(1);
+  const size_t dot = hostName.rfind('.');
+  AliasStem stem;
+  stem.base = AliasPart(hostName.substr(0, dot), kBaseLength);
+  if (dot != std::string_view::npos) stem.extension = AliasPart(hostName.substr(dot + 1), 3);
+  if (stem.base.empty()) stem.base = "_";
+  return stem;
+}
+
+size_t AliasBaseKept(int n) {
+  const size_t suffix = std::to_string(n).size() + 1;
+  return suffix < kBaseLength ? kBaseLength - suffix : 0;
+}
+
+std::string AliasName(const AliasStem& stem, int n) {
+  std::string out = stem.base.substr(0, AliasBaseKept(n)) + "~" + std::to_string(n);
+  if (!stem.extension.empty()) out += "." + stem.extension;
+  return out;
 }
 
 std::string AliasName(std::string_view hostName, int n) {
-  while (!hostName.empty() && hostName.front() == '.') hostName.remove_prefix(1);
-  const size_t dot = hostName.rfind('.');
-  std::string base = AliasPart(hostName.substr(0, dot), kBaseLength);
-  const std::string extension =
-      dot == std::string_view::npos ? std::string{} : AliasPart(hostName.substr(dot + 1), 3);
-  if (base.empty()) base = "_";
-  const std::string suffix = "~" + std::to_string(n);
-  const size_t keep = suffix.size() < kBaseLength ? kBaseLength - suffix.size() : 0;
-  std::string out = base.substr(0, keep) + suffix;
-  if (!extension.empty()) out += "." + extension;
-  return out;
+  return AliasName(AliasStemOf(hostName), n);
 }
 
 PaddedName PadDosName(std::string_view dosName) {

@@ -20,11 +20,24 @@ bool IsDosNameChar(unsigned char c);
 // name (empty, invalid characters, wildcards, more than one dot, "." or "..").
 std::optional<std::string> NormalizeDosName(std::string_view name);
 
-// Whether a host name can be shown as it is (upper-cased) under DOS.
+// Whether a host name can be shown as it is (upper-cased) under DOS. One with a blank cannot:
+// it gets an alias like every name that does not fit.
 bool IsShortHostName(std::string_view hostName);
 
-// The alias candidate number n (1, 2, ...) of a host name that does not fit: "LONGFI~1.TEX".
+// What the aliases of a host name are made of: its name part (up to 8 characters) and its
+// extension (up to 3), in the characters DOS allows.
+struct AliasStem {
+  std::string base;
+  std::string extension;
+};
+AliasStem AliasStemOf(std::string_view hostName);
+// The alias candidate number n (1, 2, ...) of a stem: as much of the base as leaves room for
+// "~n", then the extension ("LONGFI~1.TEX", "LONGF~10.TEX").
+std::string AliasName(const AliasStem& stem, int n);
+// The candidate number n of a host name that does not fit.
 std::string AliasName(std::string_view hostName, int n);
+// How many characters of the base candidate n keeps.
+size_t AliasBaseKept(int n);
 
 // A DOS name split into its blank-padded 8 + 3 characters, as the FCB functions compare them.
 using PaddedName = std::array<char, 11>;

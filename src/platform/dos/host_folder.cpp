@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/dos/dos_names.h"
@@ -55,6 +56,39 @@ void FillDetails(const fs::path& hostPath, HostFolderEntry& entry) {
       std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
   entry.modified = FileTimeOf(system);
 }
+
+// Hands out aliases as a search from ~1 upward against every name taken would, without
+// searching again from ~1 for each name: names are only ever added, so for each cut of a base
+// (the numbers of one width keep the same characters) and extension, every number below the one
+// reached last time is still taken, and the search goes on from there.
+class AliasNumbers {
+ public:
+  explicit AliasNumbers(std::unordered_set<std::string>& taken) : taken_(taken) {}
+
+  std::string Next(std::string_view hostName) {
+    const AliasStem stem = AliasStemOf(hostName);
+    int64_t n = 1;
+    for (int64_t widthEnd = 10;; widthEnd *= 10) {
+      if (n >= widthEnd) continue;
+      const size_t kept = AliasBaseKept(static_cast<int>(n));
+      const std::string key =
+          stem.base.substr(0, kept) + "." + stem.extension + "/" + std::to_string(widthEnd);
+      int64_t& reached = reached_[key];
+      for (n = std::max(n, reached); n < widthEnd; ++n) {
+        std::string alias = AliasName(stem, static_cast<int>(n));
+        if (taken_.insert(alias).second) {
+          reached = n + 1;
+          return alias;
+        }
+      }
+      reached = widthEnd;
+    }
+  }
+
+ private:
+  std::unordered_set<std::string>& taken_;
+  std::unordered_map<std::string, int64_t> reached_;
+};
 
 }  // namespace
 
@@ -114,15 +148,9 @@ std::optional<std::vector<HostFolderEntry>> ReadHostFolder(const fs::path& folde
     std::string name = UpperAscii(raw[i].hostName);
     if (taken.insert(name).second) dosNames[i] = std::move(name);
   }
+  AliasNumbers aliases(taken);
   for (size_t i = 0; i < raw.size(); ++i) {
-    if (!dosNames[i].empty()) continue;
-    for (int n = 1;; ++n) {
-      std::string alias = AliasName(raw[i].hostName, n);
-      if (taken.insert(alias).second) {
-        dosNames[i] = std::move(alias);
-        break;
-      }
-    }
+    if (dosNames[i].empty()) dosNames[i] = aliases.Next(raw[i].hostName);
   }
 
   std::vector<HostFolderEntry> entries;
