@@ -6,6 +6,7 @@
 #include "script/arguments.h"
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
+#include "windows/window_table.h"
 
 namespace velm {
 
@@ -146,9 +147,11 @@ void ClsStatement(Statement& st) {
   switch (window->kind) {
     case kTextWindow:
     case kGreyWindow: {
+      // The whole area the window's text is written in, and none of its frame.
       const int colour = window->kind == kTextWindow ? 0 : 7;
-      DrawingBracket(st.shell, *window, {x + 3, y + 26, x + w - 3, y + h - 3},
-                     [&](Vga& vga) { vga.FillBox(x + 3, y + 26, x + w - 3, y + h - 3, colour); });
+      const TextClip a = WindowTextArea(*window);
+      DrawingBracket(st.shell, *window, {a.left, a.top, a.right, a.bottom},
+                     [&](Vga& vga) { vga.FillBox(a.left, a.top, a.right, a.bottom, colour); });
       break;
     }
     case kGraphicsWindow:

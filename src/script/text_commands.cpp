@@ -11,6 +11,7 @@
 #include "shell/mouse_access.h"
 #include "shell/shell.h"
 #include "shell/timing.h"
+#include "windows/window_table.h"
 
 namespace velm {
 
@@ -56,6 +57,21 @@ std::string StatementText(const Statement& st, std::string_view keyword, bool lo
   }
   if (text == keyword) text.clear();
   return text;
+}
+
+// Text of the running script at (x, y) of window `index`, kept inside it: console text to the
+// area inside the frame, positioned text to the window's rectangle. Text outside would stay on
+// the desktop when the window moves or closes. The desktop (0) draws in screen coordinates.
+void WindowText(Shell& shell, int index, int x, int y, std::string_view text, int16_t colour,
+                bool console) {
+  if (index < 1 || index >= kWindowEntries) {
+    DrawFontText(shell, static_cast<int16_t>(x), static_cast<int16_t>(y), text, colour,
+                 static_cast<int16_t>(index));
+    return;
+  }
+  const WindowSlot& w = shell.windows[static_cast<size_t>(index)];
+  DrawFontTextClipped(shell, static_cast<int16_t>(w.x + x), static_cast<int16_t>(w.y + y), text,
+                      colour, console ? WindowTextArea(w) : WindowRectangle(w));
 }
 
 // Rows per strip so that one strip of `width` pixels fits the scroll buffer.
@@ -108,10 +124,12 @@ void ScrollWhenFull(Shell& shell, WindowSlot& w) {
 // and scrolling at the bottom.
 void ConsoleWrite(Shell& shell, WindowSlot& w, std::string_view text) {
   StoreEdges(w);
-  const auto window = static_cast<int16_t>(ScriptWindowIndex(shell));
+  const int window = ScriptWindowIndex(shell);
   for (size_t i = 0; i < text.size(); ++i) {
-    DrawFontText(shell, static_cast<int16_t>(w.textX - kGlyphShift), w.textY, text.substr(i, 1),
-                 kWhite, window);
+    // A cursor left below the last row (an "input" ended there) scrolls before the character,
+    // which would otherwise land on the frame.
+    ScrollWhenFull(shell, w);
+    WindowText(shell, window, w.textX - kGlyphShift, w.textY, text.substr(i, 1), kWhite, true);
     w.textX = static_cast<int16_t>(w.textX + kCharacterWidth);
     if (w.textX > w.width - 12) {
       w.textX = kLineStart;
@@ -122,8 +140,7 @@ void ConsoleWrite(Shell& shell, WindowSlot& w, std::string_view text) {
 }
 
 void DrawAtCursor(Shell& shell, const WindowSlot& w, std::string_view text, int16_t colour) {
-  DrawFontText(shell, static_cast<int16_t>(w.textX - kGlyphShift), w.textY, text, colour,
-               static_cast<int16_t>(ScriptWindowIndex(shell)));
+  WindowText(shell, ScriptWindowIndex(shell), w.textX - kGlyphShift, w.textY, text, colour, true);
 }
 
 void PositionedPrint(Statement& st, WindowSlot& w) {
@@ -133,25 +150,26 @@ void PositionedPrint(Statement& st, WindowSlot& w) {
   const auto py =
       static_cast<int16_t>(std::clamp<int>(IntegerArgument(st, 3), 0, std::max<int>(w.height, 0)));
   const auto c = static_cast<int16_t>(std::clamp<int>(IntegerArgument(st, 99), 0, 15));
-  const auto window = static_cast<int16_t>(ScriptWindowIndex(shell));
+  const int window = ScriptWindowIndex(shell);
   const std::string_view name = st.Token(4);
   bool matched = false;
   // Three independent look-ups: a name could in principle match more than one table.
   if (const int i = IntegerVariableIndex(st.slot, name); i != 0) {
-    DrawFontText(shell, px, py, DecimalForm(st.slot.intValues[static_cast<size_t>(i)]), c, window);
+    WindowText(shell, window, px, py, DecimalForm(st.slot.intValues[static_cast<size_t>(i)]), c,
+               false);
     matched = true;
   }
   if (const int s = StringVariableIndex(st.slot, name); s != 0) {
-    DrawFontText(shell, px, py, st.slot.strValues[static_cast<size_t>(s)], c, window);
+    WindowText(shell, window, px, py, st.slot.strValues[static_cast<size_t>(s)], c, false);
     matched = true;
   }
   if (const int v = SystemVariableIndex(shell, name); v != 0) {
     SystemVariableTable& table = shell.SystemVariables;
     table.values[kTimeVariable] = shell.pc.clock.TimeString();
-    DrawFontText(shell, px, py, table.values[static_cast<size_t>(v)], c, window);
+    WindowText(shell, window, px, py, table.values[static_cast<size_t>(v)], c, false);
     matched = true;
   }
-  if (!matched) DrawFontText(shell, px, py, StatementText(st, "print", true), c, window);
+  if (!matched) WindowText(shell, window, px, py, StatementText(st, "print", true), c, false);
 }
 
 // The integer variable after a typed key: its decimal form with the key appended, read again.

@@ -148,6 +148,14 @@ WindowPlace PlacedWindow(int x, int y, int16_t width, int16_t height) {
           Placed(y, ClampedHeight(height), kScreenBottom)};
 }
 
+TextClip WindowTextArea(const WindowSlot& w) {
+  return {w.x + 4, w.y + 24, w.x + w.width - 4, w.y + w.height - 4};
+}
+
+TextClip WindowRectangle(const WindowSlot& w) {
+  return {w.x, w.y, w.x + w.width, w.y + w.height};
+}
+
 void CloseActiveWindow(Shell& shell) {
   int16_t x = 0;
   int16_t y = 0;
@@ -187,7 +195,8 @@ void DrawWindowFrame(Shell& shell, int16_t index, int16_t x1, int16_t y1, int16_
   DrawFontTextClipped(shell, static_cast<int16_t>(x1 + 6), static_cast<int16_t>(y1 + 9), title,
                       kBlack, bar);
   if (kind == 0) {
-    vga.FillBox(x1 + 4, y1 + 24, x2 - 4, y2 - 4, kBlack);
+    const TextClip area = WindowTextArea(entry);
+    vga.FillBox(area.left, area.top, area.right, area.bottom, kBlack);
     entry.textX = 2;
     entry.textY = 25;
   } else if (kind == 2) {

@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/font_text.h"
+
 namespace velm {
 
 struct Shell;
+struct WindowSlot;
 
 // The window events "open" and "close". x and y are adjusted in place.
 void HandleWindowEvent(Shell& shell, std::string_view event, int16_t kind, int16_t& x, int16_t& y,
@@ -19,6 +22,12 @@ struct WindowPlace {
   int16_t y = 0;
 };
 WindowPlace PlacedWindow(int x, int y, int16_t width, int16_t height);
+
+// Where a window's text is written and what "cls" clears in a text or grey window: the area
+// inside the frame below the title bar, (x + 4, y + 24) to (x + width - 4, y + height - 4).
+TextClip WindowTextArea(const WindowSlot& w);
+// The window's whole rectangle, frame included.
+TextClip WindowRectangle(const WindowSlot& w);
 
 // Convenience for the callers that raise "close" with zeros and "".
 void CloseActiveWindow(Shell& shell);

@@ -312,5 +312,38 @@ TEST(ScriptOwners, ShellInTheFullScreenViewKeepsTheDesktop) {
   EXPECT_EQ(differ, 0u) << "pixels of the desktop changed";
 }
 
+// Text that would run past a window: a positioned "print" near the right edge, an "input" echo
+// past the last column, and a "print" after an "input" ended on the last text row. None of it
+// reaches the desktop, which is as it was once both windows are closed.
+TEST(ScriptOwners, TextStaysInsideItsWindow) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  Snapshot bare;
+  {
+    drive.WriteLines("system/boot.BAS", {"rem Velm_file", ":a", "goto :a"});
+    ShellRun reference(drive.Root(), At(kDesk, kRest) + At(kDesk + 3, "quit"));
+    ScreenAt(reference, kDesk + 2, bare);
+    ASSERT_EQ(reference.Run(), 0) << reference.HostErrors();
+  }
+  drive.WriteLines(
+      "system/boot.BAS",
+      {"rem Velm_file", "newwin 2 100 100 T", "print 300 50 \"wide text\" 15", "newwin 0 100 100 U",
+       "dim n%", "dim a$", ":r", "print", "let n% inc 1", "if n% < 18", "goto :r", "end_if",
+       "input \"x\" a$", "print \"after\"", "input \"y\" a$", ":a", "goto :a"});
+  ShellRun run(drive.Root(), At(kDesk - 2, "text ab") + At(kDesk - 1, "key Enter") +
+                                 At(kDesk, "text " + std::string(42, 'w')) +
+                                 At(kDesk + 20, "key Escape") + At(kDesk + 21, "key Escape") +
+                                 At(kDesk + 22, kRest) + At(kDesk + 25, "quit"));
+  Snapshot after;
+  ScreenAt(run, kDesk + 24, after);
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  EXPECT_EQ(StrVariable(run.shell(), "a$"), "<none>");
+  EXPECT_EQ(after.windows, 0);
+  ASSERT_EQ(after.screen.size(), bare.screen.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < bare.screen.size(); ++i) differ += after.screen[i] != bare.screen[i];
+  EXPECT_EQ(differ, 0u) << "text was left on the desktop";
+}
+
 }  // namespace
 }  // namespace velm::testing

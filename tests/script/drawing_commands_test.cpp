@@ -177,11 +177,12 @@ TEST_P(ClsKinds, ClearsByKind) {
   if (c.whole) {
     EXPECT_EQ(Count(100, 100, 420, 300, c.cleared), Area(100, 100, 420, 300));
   } else {
-    EXPECT_EQ(Count(103, 126, 417, 297, c.cleared), Area(103, 126, 417, 297));
-    EXPECT_EQ(Pixel(102, 200), 9);
-    EXPECT_EQ(Pixel(418, 200), 9);
-    EXPECT_EQ(Pixel(200, 125), 9);
-    EXPECT_EQ(Pixel(200, 298), 9);
+    // The area the window's text is written in, from its first text row; none of the frame.
+    EXPECT_EQ(Count(104, 124, 416, 296, c.cleared), Area(104, 124, 416, 296));
+    EXPECT_EQ(Pixel(103, 200), 9);
+    EXPECT_EQ(Pixel(417, 200), 9);
+    EXPECT_EQ(Pixel(200, 123), 9);
+    EXPECT_EQ(Pixel(200, 297), 9);
   }
   EXPECT_EQ(Pixel(99, 200), 9);
   EXPECT_EQ(Pixel(421, 200), 9);
@@ -195,6 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ClsCase{"Graphics", 2, 0, true}, ClsCase{"OtherKind", 3, -1, false},
                       ClsCase{"NegativeKind", -1, -1, false}),
     [](const ::testing::TestParamInfo<ClsCase>& caseInfo) { return caseInfo.param.name; });
+
+// "cls" clears all of a text row, its top pixel row included.
+TEST_F(DrawingTest, ClsClearsTheWholeFirstTextRow) {
+  SetWindow(1, 0, 100, 100);
+  Run({"print \"WWWW\"", "cls"});
+  EXPECT_EQ(Count(100, 100, 420, 300, 15), 0);
+}
 
 TEST_F(DrawingTest, ClsLeavesTheTextCursor) {
   WindowSlot& w = SetWindow(1, 0, 100, 100);

@@ -272,14 +272,33 @@ TEST_F(TextTest, PositionedPrintOfVariables) {
 
 TEST_F(TextTest, PositionedPrintIsClampedToTheWindow) {
   SetWindow(1, 2, 100, 100);
-  Run({"print 900, -30, \"z\", 4"});
-  EXPECT_EQ(Mismatches(420, 100, "z", 4), 0);
+  Run({"print 300, -30, \"z\", 4"});
+  EXPECT_EQ(Mismatches(400, 100, "z", 4), 0);
+}
+
+// What runs past the window's rectangle is not drawn: it would stay on the desktop when the
+// window moves or closes. The position is clamped to x 320, where the text starts outside.
+TEST_F(TextTest, PositionedPrintStaysInsideTheWindow) {
+  SetWindow(1, 2, 100, 100);
+  Run({"print 310, 50, \"zzzz\", 4", "print 900, 60, \"z\", 4"});
+  EXPECT_EQ(Count(421, 150, 460, 170, 4), 0) << "text right of the window";
+  EXPECT_GT(Count(417, 150, 420, 170, 4), 0) << "the part inside is drawn";
 }
 
 TEST_F(TextTest, PositionedPrintInAWindowOfAnotherKind) {
   SetWindow(1, 7, 100, 100);
   Run({"print 1, 2, \"k\", 6"});
   EXPECT_EQ(Mismatches(101, 102, "k", 6), 0);
+}
+
+// An "input" that ended on the last text row leaves the cursor below it; the next "print"
+// scrolls before its first character, which is not lost on the frame.
+TEST_F(TextTest, PrintAfterAnInputOnTheLastRowKeepsItsFirstCharacter) {
+  WindowSlot& w = SetWindow(1, 0, 100, 100);
+  w.textY = 196;  // where Enter left it after row 187
+  Run({"print \"ab\""});
+  EXPECT_EQ(ConsoleMismatches(w, 2, 178, "ab"), 0) << "the line, scrolled up once more";
+  EXPECT_EQ(Count(100, 301, 420, 320, 15), 0) << "nothing below the window";
 }
 
 // --- "input" --------------------------------------------------------------------------------
