@@ -9,10 +9,6 @@ namespace velm {
 
 namespace {
 
-bool IsSlot(int s) {
-  return s >= 1 && s < kScriptSlots;
-}
-
 // ScriptCount is the number of loaded scripts, whatever path changed them.
 void RecountScripts(Shell& shell) {
   shell.ScriptCount = static_cast<int16_t>(
@@ -47,10 +43,8 @@ void FreeSlotAtEscape(Shell& shell, ScriptSlot& slot) {
   slot.intCount = 0;
   slot.intNames.Clear();
   slot.strNames.Clear();
-  for (int i = 0; i < kVariables; ++i) {
-    slot.intValues[static_cast<size_t>(i)] = 0;
-    slot.strValues[static_cast<size_t>(i)].clear();
-  }
+  slot.intValues.fill(0);
+  for (std::string& value : slot.strValues) value.clear();
 }
 
 // A right press clears only what makes the slot free; the variables stay as they were.
@@ -64,7 +58,8 @@ void FreeSlotAtRightPress(Shell& shell, ScriptSlot& slot) {
 // while a script without a window runs on (on the desktop, as before).
 void FollowActiveWindow(Shell& shell) {
   const int next = shell.CurrentSlot;
-  if (!IsSlot(next) || shell.scripts[static_cast<size_t>(next)].lineCount == 0) return;
+  const ScriptSlot* script = shell.Script(next);
+  if (script == nullptr || script->lineCount == 0) return;
   const int active = shell.ActiveWindow;
   const int16_t owner = WindowOwner(shell, active);
   if (active == 0 || owner == next) return;
@@ -78,13 +73,14 @@ void FollowActiveWindow(Shell& shell) {
 }  // namespace
 
 void EndScript(Shell& shell, int16_t slot) {
-  if (!IsSlot(slot)) return;
+  ScriptSlot* script = shell.Script(slot);
+  if (script == nullptr) return;
   // Only the ending script's own window closes; a script without one closes none.
   if (const int own = TopWindowOf(shell, slot); own != 0) {
     shell.ActiveWindow = static_cast<int16_t>(own);
     CloseActiveWindow(shell);
   }
-  FreeSlotAtEnd(shell, shell.scripts[static_cast<size_t>(slot)]);
+  FreeSlotAtEnd(shell, *script);
   shell.idleStart = shell.pc.TimerSeconds();
   // The slot below runs next.
   shell.CurrentSlot = static_cast<int16_t>(slot - 1);
@@ -94,12 +90,12 @@ void EndScript(Shell& shell, int16_t slot) {
 void EscapeClose(Shell& shell) {
   const int16_t owner = WindowOwner(shell, shell.ActiveWindow);
   CloseActiveWindow(shell);
-  if (owner != 0) FreeSlotAtEscape(shell, shell.scripts[static_cast<size_t>(owner)]);
+  if (ScriptSlot* script = shell.Script(owner)) FreeSlotAtEscape(shell, *script);
   // One slot lower, never below 0 (a number that names no slot gives 0); not taken from the
   // window that becomes active, so a script without a window below the closed one (the boot
   // script) runs on.
   const int current = shell.CurrentSlot;
-  shell.CurrentSlot = static_cast<int16_t>(IsSlot(current) ? current - 1 : 0);
+  shell.CurrentSlot = static_cast<int16_t>(shell.Script(current) != nullptr ? current - 1 : 0);
   shell.idleStart = shell.pc.TimerSeconds();
   SelectTopWindowSearch(shell);
   FollowActiveWindow(shell);
@@ -110,7 +106,7 @@ void EscapeClose(Shell& shell) {
 void RightPressClose(Shell& shell) {
   const int16_t owner = WindowOwner(shell, shell.ActiveWindow);
   CloseActiveWindow(shell);
-  if (owner != 0) FreeSlotAtRightPress(shell, shell.scripts[static_cast<size_t>(owner)]);
+  if (ScriptSlot* script = shell.Script(owner)) FreeSlotAtRightPress(shell, *script);
   // The top window's owner runs next (nothing for a window of nobody).
   SelectTopWindow(shell);
 }

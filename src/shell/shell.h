@@ -74,12 +74,26 @@ struct MouseStateValues {
   int16_t buttons = 0;
 };
 
+// The entry `n` of a table, or nullptr when n lies below `lowest` or past the table's end.
+template <typename Table>
+auto* TableEntry(Table& table, int n, int lowest) {
+  return n >= lowest && n < static_cast<int>(table.size()) ? &table[static_cast<size_t>(n)]
+                                                           : nullptr;
+}
+
 struct Shell {
   explicit Shell(Pc& machine) : pc(machine) {}
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
   Pc& pc;
+
+  // A window by number (0 the desktop, 1 to 5 the windows) and a script slot by number (1 to 5;
+  // 0 is no script): nullptr for any other number. The one range check of both tables.
+  WindowSlot* Window(int n) { return TableEntry(windows, n, 0); }
+  const WindowSlot* Window(int n) const { return TableEntry(windows, n, 0); }
+  ScriptSlot* Script(int s) { return TableEntry(scripts, s, 1); }
+  const ScriptSlot* Script(int s) const { return TableEntry(scripts, s, 1); }
 
   // Windows.
   std::array<WindowSlot, kWindowEntries> windows{};

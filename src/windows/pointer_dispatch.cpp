@@ -28,10 +28,6 @@ constexpr int16_t kRight = 2;
 // A window's title bar reaches 25 pixels down from its top edge; the body lies below it.
 constexpr int kTitleDepth = 25;
 
-bool IsWindowIndex(int n) {
-  return n >= 0 && n < kWindowEntries;
-}
-
 // The highest window index a search may look at: WindowCount, held inside the table.
 int TopIndex(const Shell& shell) {
   return std::clamp<int>(shell.WindowCount, 0, kWindowEntries - 1);
@@ -55,7 +51,7 @@ int IconHit(const Shell& shell, int x, int y) {
 // press: its frame and body cover the windows and the icons under it.
 int WindowUnder(const Shell& shell, int x, int y) {
   for (int n = TopIndex(shell); n >= 1; --n) {
-    const WindowSlot& w = shell.windows[static_cast<size_t>(n)];
+    const WindowSlot& w = *shell.Window(n);
     if (w.x <= x && x <= w.x + w.width && w.y <= y && y <= w.y + w.height) return n;
   }
   return 0;
@@ -67,8 +63,9 @@ enum class Part { None, TitleBar, Body };
 // the first 25 rows are the title bar, the rows below 25 the body. Its frame and row 25 are
 // neither, but they still cover what lies under them.
 Part PartUnder(const Shell& shell, int n, int x, int y) {
-  if (n == 0) return Part::None;
-  const WindowSlot& w = shell.windows[static_cast<size_t>(n)];
+  const WindowSlot* found = n == 0 ? nullptr : shell.Window(n);
+  if (found == nullptr) return Part::None;
+  const WindowSlot& w = *found;
   if (!(w.x < x && x < w.x + w.width)) return Part::None;
   if (w.y < y && y < w.y + kTitleDepth) return Part::TitleBar;
   if (w.y + kTitleDepth < y && y < w.y + w.height) return Part::Body;
@@ -92,9 +89,10 @@ void Activate(Shell& shell, int b) {
 
 // Sticky drag of window w: it follows the pointer from the press until the next press.
 void Drag(Shell& shell, int w, int16_t& x, int16_t& y, int16_t& buttons) {
-  if (!IsWindowIndex(w) || w == 0) return;
+  WindowSlot* dragged = w == 0 ? nullptr : shell.Window(w);
+  if (dragged == nullptr) return;
   Pc& pc = shell.pc;
-  WindowSlot& win = shell.windows[static_cast<size_t>(w)];
+  WindowSlot& win = *dragged;
   GrowWindowImages(shell, w);
   MouseHide(shell);
   CaptureWindow(shell, w, shell.FrontImage);

@@ -32,10 +32,6 @@ bool IsWindow(int n) {
   return n >= 1 && n <= kMostWindows;
 }
 
-bool IsSlot(int s) {
-  return s >= 1 && s < kScriptSlots;
-}
-
 // Right and bottom limit, then the left and top edge: a window always lies on the screen, so its
 // pictures hold what is under it and it can be reached with the pointer.
 int16_t Placed(int position, int size, int limit) {
@@ -59,7 +55,7 @@ void OpenWindow(Shell& shell, int16_t kind, int16_t& x, int16_t& y, int16_t widt
   int n = 0;
   if (count <= kMostWindows) {
     for (int i = 1; i <= count; ++i) {
-      if (shell.windows[static_cast<size_t>(i)].scriptSlot == 0) {
+      if (shell.Window(i)->scriptSlot == 0) {
         n = i;
         break;
       }
@@ -73,9 +69,10 @@ void OpenWindow(Shell& shell, int16_t kind, int16_t& x, int16_t& y, int16_t widt
   }
   shell.WindowCount = static_cast<int16_t>(count);
   shell.ActiveWindow = static_cast<int16_t>(n);
-  WindowSlot& entry = shell.windows[static_cast<size_t>(n)];
+  WindowSlot& entry = *shell.Window(n);
   entry.scriptSlot = shell.CurrentSlot;
-  entry.scriptLoad = IsSlot(shell.CurrentSlot) ? shell.scripts[shell.CurrentSlot].load : 0;
+  const ScriptSlot* owner = shell.Script(shell.CurrentSlot);
+  entry.scriptLoad = owner != nullptr ? owner->load : 0;
   entry.kind = kind;
 
   const int w = ClampedWidth(width);
@@ -119,13 +116,13 @@ void CloseWindow(Shell& shell) {
   }
   MouseHide(shell);
   const int n = shell.ActiveWindow;
+  WindowSlot& closing = *shell.Window(n);
   TraceEvent(shell, [&] {
-    return "close window " + std::to_string(n) + " of slot " +
-           std::to_string(shell.windows[static_cast<size_t>(n)].scriptSlot);
+    return "close window " + std::to_string(n) + " of slot " + std::to_string(closing.scriptSlot);
   });
   GrowWindowImages(shell, n);
   PutWindowImage(shell, n, BackImagePath(shell, n), shell.BackImage);
-  shell.windows[static_cast<size_t>(n)].scriptSlot = 0;
+  closing.scriptSlot = 0;
   --shell.WindowCount;
   --shell.ActiveWindow;
   ShrinkWindowImages(shell);
@@ -164,13 +161,12 @@ void CloseActiveWindow(Shell& shell) {
 
 void DrawWindowFrame(Shell& shell, int16_t index, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                      int16_t colour, std::string_view title, int16_t kind) {
-  if (index < 0 || index >= kWindowEntries) return;
+  WindowSlot* found = shell.Window(index);
+  if (found == nullptr) return;
+  WindowSlot& entry = *found;
   MouseHide(shell);
-  WindowSlot& entry = shell.windows[static_cast<size_t>(index)];
   // Slot 0 is no script: only a real owner has a prompt to clear.
-  if (entry.scriptSlot >= 1 && entry.scriptSlot < kScriptSlots) {
-    shell.scripts[static_cast<size_t>(entry.scriptSlot)].inputActive = 0;
-  }
+  if (ScriptSlot* owner = shell.Script(entry.scriptSlot)) owner->inputActive = 0;
   entry.x = x1;
   entry.y = y1;
   entry.width = static_cast<int16_t>(x2 - x1);
@@ -207,14 +203,14 @@ void DrawWindowFrame(Shell& shell, int16_t index, int16_t x1, int16_t y1, int16_
 
 int16_t WindowOwner(const Shell& shell, int n) {
   if (!IsWindow(n)) return 0;
-  const WindowSlot& w = shell.windows[static_cast<size_t>(n)];
-  if (!IsSlot(w.scriptSlot)) return 0;
-  const ScriptSlot& owner = shell.scripts[static_cast<size_t>(w.scriptSlot)];
-  return owner.lineCount != 0 && owner.load == w.scriptLoad ? w.scriptSlot : int16_t{0};
+  const WindowSlot& w = *shell.Window(n);
+  const ScriptSlot* owner = shell.Script(w.scriptSlot);
+  if (owner == nullptr) return 0;
+  return owner->lineCount != 0 && owner->load == w.scriptLoad ? w.scriptSlot : int16_t{0};
 }
 
 int TopWindowOf(const Shell& shell, int slot) {
-  if (!IsSlot(slot)) return 0;
+  if (shell.Script(slot) == nullptr) return 0;
   for (int n = std::min<int>(shell.WindowCount, kMostWindows); n >= 1; --n) {
     if (WindowOwner(shell, n) == slot) return n;
   }
@@ -223,7 +219,8 @@ int TopWindowOf(const Shell& shell, int slot) {
 
 void SelectTopWindowSearch(Shell& shell) {
   for (int n = shell.WindowCount; n >= 1; --n) {
-    if (n < kWindowEntries && shell.windows[n].scriptSlot != 0) {
+    const WindowSlot* w = shell.Window(n);
+    if (w != nullptr && w->scriptSlot != 0) {
       shell.ActiveWindow = static_cast<int16_t>(n);
       return;
     }
