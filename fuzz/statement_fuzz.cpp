@@ -49,9 +49,9 @@ std::vector<std::string> SplitLines(std::string_view input) {
 
 // Statements that reach outside the emulated PC or end the run are stepped over.
 bool ReachesOutside(const velm::Shell& shell) {
-  const int s = shell.CurrentSlot;
-  if (s < 1 || s >= velm::kScriptSlots) return false;
-  const velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
+  const velm::ScriptSlot* script = shell.Script(shell.CurrentSlot);
+  if (script == nullptr) return false;
+  const velm::ScriptSlot& slot = *script;
   if (slot.programCounter < 0 || slot.programCounter >= velm::kScriptLines) return false;
   const std::string keyword =
       velm::NthToken(slot.lines[static_cast<size_t>(slot.programCounter)], 1);
@@ -76,9 +76,9 @@ void CheckTables(const velm::Shell& shell) {
 // Makes the slot's line table anew from its texts, so every line is prepared afresh and no
 // remembered jump is used.
 void Unprepare(velm::Shell& shell) {
-  const int s = shell.CurrentSlot;
-  if (s < 1 || s >= velm::kScriptSlots) return;
-  velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
+  velm::ScriptSlot* script = shell.Script(shell.CurrentSlot);
+  if (script == nullptr) return;
+  velm::ScriptSlot& slot = *script;
   velm::ScriptLines<velm::kScriptLines> rebuilt;
   for (size_t i = 0; i < rebuilt.size(); ++i) rebuilt.Set(i, slot.lines[i]);
   slot.lines = rebuilt;
@@ -90,7 +90,7 @@ std::string Run(const std::vector<std::string>& lines, bool fresh) {
   pc.dos.MapDrive('C', FixtureDrive());
   velm::Shell shell(pc);
   for (int s = 1; s <= 2; ++s) {
-    velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
+    velm::ScriptSlot& slot = *shell.Script(s);
     for (size_t i = 0; i < lines.size(); ++i) slot.lines.Set(i, lines[i]);  // as the launcher does
     slot.lineCount = static_cast<int16_t>(std::min<size_t>(lines.size(), 60));
   }
@@ -99,7 +99,7 @@ std::string Run(const std::vector<std::string>& lines, bool fresh) {
   try {
     for (int step = 0; step < kSteps && shell.CurrentSlot > 0; ++step) {
       if (ReachesOutside(shell)) {
-        velm::ScriptSlot& slot = shell.scripts[static_cast<size_t>(shell.CurrentSlot)];
+        velm::ScriptSlot& slot = *shell.Script(shell.CurrentSlot);
         slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
         continue;
       }

@@ -38,10 +38,9 @@ void DrawFontText(Shell& shell, int16_t x, int16_t y, std::string_view text, int
   int originX = x;
   int originY = y;
   // Window 0, and a number that names no window, draw in screen coordinates.
-  if (window >= 1 && window < kWindowEntries) {
-    const WindowSlot& w = shell.windows[static_cast<size_t>(window)];
-    originX += w.x;
-    originY += w.y;
+  if (const WindowSlot* w = window >= 1 ? shell.Window(window) : nullptr) {
+    originX += w->x;
+    originY += w->y;
   }
   DrawGlyphs(shell, originX, originY, text, colour, TextClip{});
 }

@@ -44,10 +44,8 @@ std::vector<ReplayEvent> Expand(const std::vector<ReplayEvent>& events) {
 
 // Whether the running script waits in an "input" statement for its Enter.
 bool ScriptAwaitsInput(const Shell* shell) {
-  if (shell == nullptr || shell->CurrentSlot <= 0 || shell->CurrentSlot >= kScriptSlots) {
-    return false;
-  }
-  return shell->scripts[static_cast<size_t>(shell->CurrentSlot)].inputActive == 1;
+  const ScriptSlot* script = shell == nullptr ? nullptr : shell->Script(shell->CurrentSlot);
+  return script != nullptr && script->inputActive == 1;
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ void LoadScript(Shell& shell, std::string_view path) {
   const int searchTo = std::min<int>(shell.ScriptCount, kMostScripts);
   int s = 0;
   for (int i = 1; i <= searchTo; ++i) {
-    if (shell.scripts[static_cast<size_t>(i)].lineCount == 0) {
+    if (shell.Script(i)->lineCount == 0) {
       s = i;
       break;
     }
@@ -73,7 +73,7 @@ void LoadScript(Shell& shell, std::string_view path) {
 
   // Variables stay as the freeing of the slot left them. A wait of the script that had the slot
   // does not: closed during a "sleep" or an "input", it would cut the new script's first one short.
-  ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
+  ScriptSlot& slot = *shell.Script(s);
   shell.CurrentSlot = static_cast<int16_t>(s);
   slot.programCounter = 0;
   slot.lineCount = 0;

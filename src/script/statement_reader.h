@@ -22,8 +22,9 @@ namespace statement_detail {
 template <bool kOnlyNeverPolls>
 [[gnu::always_inline]] inline bool RunStatementOf(Shell& shell) {
   const int s = shell.CurrentSlot;
-  if (s < 1 || s >= kScriptSlots) return true;  // no script, or a number outside the table
-  ScriptSlot& slot = shell.scripts[static_cast<size_t>(s)];
+  ScriptSlot* script = shell.Script(s);
+  if (script == nullptr) return true;  // no script, or a number outside the table
+  ScriptSlot& slot = *script;
   // A freed slot keeps its old lines; they must not run again as a ghost of the ended script.
   if (slot.lineCount == 0) return true;
   const int counter = slot.programCounter;

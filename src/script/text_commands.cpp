@@ -64,12 +64,13 @@ std::string StatementText(const Statement& st, std::string_view keyword, bool lo
 // the desktop when the window moves or closes. The desktop (0) draws in screen coordinates.
 void WindowText(Shell& shell, int index, int x, int y, std::string_view text, int16_t colour,
                 bool console) {
-  if (index < 1 || index >= kWindowEntries) {
+  const WindowSlot* window = index >= 1 ? shell.Window(index) : nullptr;
+  if (window == nullptr) {
     DrawFontText(shell, static_cast<int16_t>(x), static_cast<int16_t>(y), text, colour,
                  static_cast<int16_t>(index));
     return;
   }
-  const WindowSlot& w = shell.windows[static_cast<size_t>(index)];
+  const WindowSlot& w = *window;
   DrawFontTextClipped(shell, static_cast<int16_t>(w.x + x), static_cast<int16_t>(w.y + y), text,
                       colour, console ? WindowTextArea(w) : WindowRectangle(w));
 }

@@ -112,9 +112,8 @@ void TraceLog::Finish(double seconds) {
 
 void TraceStatement(Shell& shell, int slot, int line, std::string_view text) {
   if (shell.trace == nullptr) return;
-  const uint64_t fingerprint = slot >= 0 && slot < kScriptSlots
-                                   ? SlotFingerprint(shell.scripts[static_cast<size_t>(slot)])
-                                   : 0;
+  const ScriptSlot* script = shell.Script(slot);
+  const uint64_t fingerprint = script != nullptr ? SlotFingerprint(*script) : 0;
   shell.trace->Statement(shell.pc.clock.Elapsed(), slot, line, text, fingerprint);
 }
 

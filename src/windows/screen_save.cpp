@@ -88,7 +88,9 @@ void DrawPixels(Shell& shell, const std::string& path, int left, int top, int w,
 }
 
 void EnterFullScreen(Shell& shell, int n) {
-  WindowSlot& w = shell.windows[static_cast<size_t>(n)];
+  WindowSlot* entry = shell.Window(n);
+  if (entry == nullptr) return;
+  WindowSlot& w = *entry;
   MouseHide(shell);
   SaveScreen(shell);
   const std::string path = FullScreenFile(shell);
@@ -105,18 +107,14 @@ void EnterFullScreen(Shell& shell, int n) {
 
 void LeaveFullScreen(Shell& shell, int n) {
   const std::string path = FullScreenFile(shell);
-  const bool window = n >= 1 && n < kWindowEntries;
-  if (window) {
-    const WindowSlot& w = shell.windows[static_cast<size_t>(n)];
-    WritePixels(shell, path, w.x, w.y, w.width, w.height);
-  }
+  WindowSlot* w = n >= 1 ? shell.Window(n) : nullptr;
+  if (w != nullptr) WritePixels(shell, path, w->x, w->y, w->width, w->height);
   shell.pc.SetScreenMode(12);
   RestoreScreen(shell);
-  if (window) {
-    WindowSlot& w = shell.windows[static_cast<size_t>(n)];
-    w.x = shell.FullScreenSavedX;
-    w.y = shell.FullScreenSavedY;
-    DrawPixels(shell, path, w.x, w.y, w.width, w.height);
+  if (w != nullptr) {
+    w->x = shell.FullScreenSavedX;
+    w->y = shell.FullScreenSavedY;
+    DrawPixels(shell, path, w->x, w->y, w->width, w->height);
   }
   shell.FullScreenView = 0;
   MouseShow(shell);
@@ -169,7 +167,7 @@ void ToggleFullScreenView(Shell& shell) {
     return;
   }
   const int n = shell.ActiveWindow;
-  if (n >= 1 && n < kWindowEntries) EnterFullScreen(shell, n);
+  if (n >= 1) EnterFullScreen(shell, n);  // the desktop has no view of its own
 }
 
 }  // namespace velm

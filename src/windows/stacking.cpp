@@ -12,7 +12,8 @@ namespace velm {
 namespace {
 
 bool InUse(const Shell& shell, int n) {
-  return shell.windows[static_cast<size_t>(n)].scriptSlot != 0;
+  const WindowSlot* w = shell.Window(n);
+  return w != nullptr && w->scriptSlot != 0;
 }
 
 // The image files of a and c change places through the two buffers.
@@ -46,7 +47,7 @@ void BringWindowToFront(Shell& shell) {
       PutWindowImage(shell, n, BackImagePath(shell, n), shell.BackImage);
       ShrinkWindowImages(shell);
     }
-    std::swap(shell.windows[static_cast<size_t>(a)], shell.windows[static_cast<size_t>(c)]);
+    std::swap(*shell.Window(a), *shell.Window(c));
     // One size for both exchanges, enough for either rectangle.
     const size_t words = std::max(WindowImageWords(shell, a), WindowImageWords(shell, c));
     shell.BackImage.assign(words, 0);

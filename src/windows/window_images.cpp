@@ -15,7 +15,7 @@ std::string IndexText(int index) {
 }
 
 const WindowSlot& Entry(const Shell& shell, int index) {
-  return shell.windows[static_cast<size_t>(std::clamp(index, 0, kWindowEntries - 1))];
+  return *shell.Window(std::clamp(index, 0, kWindowEntries - 1));
 }
 
 }  // namespace
