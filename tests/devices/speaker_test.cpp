@@ -264,7 +264,7 @@ TEST_F(SpeakerTimelineTest, ForegroundMusicReturnsWhenItsLastNoteStarts) {
 }
 
 TEST_F(SpeakerTimelineTest, NewSoundQueuesBehindWhatStillPlays) {
-  speaker_.PlayMusic(0.0, "MB ML C C");  // until 1.0
+  speaker_.PlayMusic(0.0, "ML MB C C");  // until 1.0
   speaker_.PlayTone(0.2, 440.0, 9.1);    // half a second, after the music
   speaker_.PlayMusic(0.3, "MF");
   EXPECT_NEAR(speaker_.PlayTone(0.3, 440.0, 9.1), 1.5, 1e-9);  // waits for its start
@@ -289,7 +289,7 @@ TEST_F(SpeakerTimelineTest, BackgroundMusicReturnsAtOnceWhileTheQueueHoldsIt) {
 }
 
 TEST_F(SpeakerTimelineTest, AFullQueueHoldsTheCallerUntilNotesHaveFinished) {
-  speaker_.PlayMusic(0.0, "MB ML");
+  speaker_.PlayMusic(0.0, "ML MB");
   std::string notes;
   for (int i = 0; i < 40; ++i) notes += "C";
   // 40 notes of half a second: the call returns once 8 have finished.
@@ -319,15 +319,24 @@ TEST_F(SpeakerTimelineTest, ForegroundPartOfAMixedStringIsWaitedFor) {
   EXPECT_TRUE(speaker_.Background());
 }
 
-TEST_F(SpeakerTimelineTest, NormalLegatoStaccatoSwitchOnlyTheArticulation) {
-  speaker_.PlayMusic(0.0, "MB ML");
-  EXPECT_TRUE(speaker_.Background());
-  EXPECT_EQ(speaker_.Articulation(), 1.0);
-  speaker_.PlayMusic(0.0, "MS");
-  EXPECT_EQ(speaker_.Articulation(), 0.75);
-  speaker_.PlayMusic(0.0, "MN");
-  EXPECT_EQ(speaker_.Articulation(), 0.875);
-  EXPECT_TRUE(speaker_.Background());
+// MN, ML and MS set the articulation and, like MF, return to the foreground; the mode written
+// last holds.
+TEST_F(SpeakerTimelineTest, NormalLegatoStaccatoReturnToTheForeground) {
+  const struct {
+    const char* music;
+    double articulation;
+  } cases[] = {{"ML", 1.0}, {"MS", 0.75}, {"MN", 0.875}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.music);
+    speaker_.PlayMusic(0.0, "MB");
+    ASSERT_TRUE(speaker_.Background());
+    speaker_.PlayMusic(0.0, c.music);
+    EXPECT_EQ(speaker_.Articulation(), c.articulation);
+    EXPECT_FALSE(speaker_.Background());
+    speaker_.PlayMusic(0.0, std::string(c.music) + " MB");
+    EXPECT_TRUE(speaker_.Background()) << "the mode written last holds";
+    EXPECT_EQ(speaker_.Articulation(), c.articulation);
+  }
 }
 
 TEST_F(SpeakerWavTest, EveryBellIsHeardOneAfterTheOther) {
@@ -353,7 +362,7 @@ TEST_F(SpeakerWavTest, TheBellBacklogIsBoundedToASecond) {
 }
 
 TEST_F(SpeakerWavTest, ABellInterruptsBackgroundMusicWhichGoesOnAfterIt) {
-  speaker_.PlayMusic(0.0, "MB ML O2 A A");  // 440 Hz, 0 to 1.0
+  speaker_.PlayMusic(0.0, "ML MB O2 A A");  // 440 Hz, 0 to 1.0
   speaker_.Beep(0.2);
   EXPECT_EQ(speaker_.Pending(0.2), 2);
   const auto sounds = Measured();
@@ -370,7 +379,7 @@ TEST_F(SpeakerWavTest, ABellInterruptsBackgroundMusicWhichGoesOnAfterIt) {
 }
 
 TEST_F(SpeakerWavTest, StopSilencesTheMusicButNotTheBell) {
-  speaker_.PlayMusic(0.0, "MB ML O2 A A A");
+  speaker_.PlayMusic(0.0, "ML MB O2 A A A");
   speaker_.Beep(0.1);
   speaker_.Stop(0.2);
   EXPECT_EQ(speaker_.Pending(0.2), 0);

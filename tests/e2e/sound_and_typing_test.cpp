@@ -95,7 +95,7 @@ TEST_F(SoundAndTypingTest, ARefusedSixthScriptRingsTwoBellsOnTheShippedDrive) {
 
 TEST_F(SoundAndTypingTest, ABeepDuringBackgroundMusicRingsAtOnceAndTheMusicGoesOn) {
   drive.WriteStandard();
-  Boot({"play MB ML O2 A A A A", "beep", "spin", "goto spin"});
+  Boot({"play ML MB O2 A A A A", "beep", "spin", "goto spin"});
   ShellRun run(drive.Root(), At(kInLoop + 4, "quit"));
   WavSink wav(WavPath());
   run.pc().speaker.SetSink(&wav);

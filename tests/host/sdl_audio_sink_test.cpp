@@ -165,7 +165,7 @@ TEST_F(SdlAudioSinkTest, ABellDuringMusicIsHeardWholeAndTheMusicGoesOn) {
   const std::vector<int16_t> samples = Play(
       [&](SdlAudioSink& sink, double now) {
         speaker.SetSink(&sink);
-        speaker.PlayMusic(now, "MB ML T120 O2 A1");  // 440 Hz for 2 s
+        speaker.PlayMusic(now, "ML MB T120 O2 A1");  // 440 Hz for 2 s
       },
       1.0, [&](SdlAudioSink&, double now) { speaker.Beep(now); }, 0.2);
   speaker.SetSink(nullptr);

@@ -1,8 +1,13 @@
 // "beep", "sound", "play" and "play.nokia" through the speaker.
 
+#include "script/sound_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -241,6 +246,35 @@ TEST_F(SoundTest, PlaywavDoesNothing) {
   Run({"playwav c:\\sound.wav"});
   EXPECT_TRUE(sink_.tones.empty());
   EXPECT_EQ(Slot(1).programCounter, 1);
+}
+
+// Every "play" of the scripts velm ships that names a mode ends in the one it writes last: a
+// legato, normal or staccato setting after "MB" would bring the music back to the foreground.
+TEST(ShippedMusic, EveryPlayEndsInTheModeItWritesLast) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(VELM_SOURCE_DIR) / "root";
+  int plays = 0;
+  for (const char* folder : {"system", "desk"}) {
+    for (const auto& entry : fs::directory_iterator(root / folder)) {
+      if (entry.path().extension() != ".BAS") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("play ", 0) != 0) continue;
+        std::string upper(PlayMusicText(line));
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const size_t mb = upper.rfind("MB");
+        const size_t mf = upper.rfind("MF");
+        if (mb == std::string::npos && mf == std::string::npos) continue;
+        const bool meant = mf == std::string::npos || (mb != std::string::npos && mb > mf);
+        Speaker speaker;
+        speaker.PlayMusic(0.0, PlayMusicText(line));
+        EXPECT_EQ(speaker.Background(), meant) << entry.path().filename() << ": " << line;
+        ++plays;
+      }
+    }
+  }
+  EXPECT_GT(plays, 0);
 }
 
 }  // namespace

@@ -436,14 +436,19 @@ double Speaker::PlayMusic(double now, std::string_view text) {
       case Command::Tempo:
         tempo_ = c.value;
         break;
+      // Every "M" setting but "MB" returns to the foreground: background music with legato is
+      // written "ML MB".
       case Command::Normal:
         articulation_ = 7.0 / 8.0;
+        background_ = false;
         break;
       case Command::Legato:
         articulation_ = 1.0;
+        background_ = false;
         break;
       case Command::Staccato:
         articulation_ = 3.0 / 4.0;
+        background_ = false;
         break;
       case Command::Foreground:
         background_ = false;
