@@ -30,6 +30,7 @@
 #include "script/launcher.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
+#include "shell/trace_log.h"
 #include "support/child_process.h"
 #include "support/fixture_drive.h"
 
@@ -439,6 +440,44 @@ BENCHMARK(BM_Script100kStatementsInWindow)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A script that sleeps a minute in the window on the real clock, traced: the trace's size (the
+// sleep is written once with its count of passes) and the passes a second the loop makes.
+void BM_TraceOfASleepInWindow(benchmark::State& state) {
+  Video video;
+  if (!video.Ok()) return state.SkipWithError("no display");
+  SdlScreen screen(1, false);
+  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("desk/sleeper.BAS", {"rem Velm_file sleeper", "sleep 60", "end"});
+  for (auto _ : state) {
+    PcOptions options;
+    options.virtualClock = false;
+    Pc pc(options);
+    MountRoot(pc, drive.Root());
+    SdlHost host(screen, nullptr, nullptr, 0);
+    pc.host = &host;
+    Shell shell(pc);
+    std::ostringstream out;
+    TraceLog log(out, TraceLog::kDefaultLimit);
+    shell.trace = &log;
+    pc.SetScreenMode(12);
+    EnterMainLoop(shell);
+    LaunchFile(shell, "C:\\desk\\sleeper.BAS");
+    const uint64_t workBefore = pc.work;
+    const Steady::time_point start = Steady::now();
+    while (shell.CurrentSlot > 0 && SecondsSince(start) < 90.0) MainLoopPass(shell);
+    const double wall = SecondsSince(start);
+    log.Finish(pc.clock.Elapsed());
+    shell.trace = nullptr;
+    state.SetIterationTime(wall);
+    state.counters["trace_bytes"] = static_cast<double>(out.str().size());
+    state.counters["passes_per_second"] = static_cast<double>(pc.work - workBefore) / wall;
+    pc.host = nullptr;
+  }
+}
+BENCHMARK(BM_TraceOfASleepInWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace velm

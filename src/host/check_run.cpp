@@ -9,14 +9,16 @@ namespace velm {
 int RunCheck(const std::vector<std::string>& files, std::ostream& out, std::ostream& errors) {
   bool findings = false;
   bool unreadable = false;
+  ScriptFileCheck check;  // lists each folder once for all its files
   for (const std::string& file : files) {
-    const CheckResult result = CheckScriptFile(file);
+    const CheckResult result = check.Check(file);
     if (!result.readable) {
       errors << "velm: " << result.error << '\n';
       unreadable = true;
       continue;
     }
     for (const CheckFinding& finding : result.findings) out << FormatFinding(file, finding) << '\n';
+    out.flush();  // findings come as each file is checked
     findings = findings || !result.findings.empty();
   }
   out.flush();
