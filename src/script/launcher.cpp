@@ -38,12 +38,13 @@ void RunDosProgram(Shell& shell, std::string_view path) {
   MouseShow(shell);
 }
 
-void LoadScript(Shell& shell, std::string_view path) {
+void LoadScript(Shell& shell, std::string_view path, EmptyScript empty) {
   Pc& pc = shell.pc;
   pc.dos.OpenInput(kFile, path);
-  // A file with no line (a script just begun, say) has no marker either: reading its first
-  // line would end velm with "Input past end of file", windows and all.
-  const std::string marker = pc.dos.Eof(kFile) ? std::string() : pc.dos.LineInput(kFile);
+  // A file with no line (a script just begun, say) has no marker either; reading its first
+  // line fails with "Input past end of file" unless the caller passes such a file over.
+  const bool passOver = empty == EmptyScript::PassedOver && pc.dos.Eof(kFile);
+  const std::string marker = passOver ? std::string() : pc.dos.LineInput(kFile);
   pc.dos.Close(kFile);
   if (!HasScriptMarker(marker)) {
     TraceEvent(shell, [] { return std::string("  not loaded: no Velm_file marker"); });
@@ -102,13 +103,13 @@ void LoadScript(Shell& shell, std::string_view path) {
 
 }  // namespace
 
-void LaunchFile(Shell& shell, std::string_view path) {
+void LaunchFile(Shell& shell, std::string_view path, EmptyScript empty) {
   TraceEvent(shell, [&] { return "launch " + std::string(path); });
   shell.pc.dos.CloseAll();
   if (OneOf(Extension(path), {"EXE", "COM", "exe", "com"})) {
     RunDosProgram(shell, path);
   } else if (IsScriptPath(path)) {
-    LoadScript(shell, path);
+    LoadScript(shell, path, empty);
   }
 }
 

@@ -8,7 +8,12 @@ namespace velm {
 
 struct Shell;
 
-void LaunchFile(Shell& shell, std::string_view path);
+// What a script file without any line does: it stops the program with "Input past end of file"
+// (the boot script at start-up, where nothing is lost), or it is passed over (a desk icon or the
+// saver, which would end velm with every window open).
+enum class EmptyScript { Fails, PassedOver };
+
+void LaunchFile(Shell& shell, std::string_view path, EmptyScript empty = EmptyScript::Fails);
 
 // A path the launcher loads as a script: it ends in exactly "BAS" or "bas".
 bool IsScriptPath(std::string_view path);

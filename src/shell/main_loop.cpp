@@ -32,7 +32,7 @@ void ScreenSaverTest(Shell& shell) {
       SecondsSince(shell.idleStart, pc.clock.TimerSeconds()) > static_cast<float>(shell.idleTime)) {
     // Without its script (deleted, say) the saver simply does not start.
     const std::string saver = CurrentDirPath(shell) + "\\system\\saver.BAS";
-    if (pc.dos.Exists(saver)) LaunchFile(shell, saver);
+    if (pc.dos.Exists(saver)) LaunchFile(shell, saver, EmptyScript::PassedOver);
     shell.idleStart = pc.TimerSeconds();
   }
   if (shell.MouseState.x != shell.previousX || shell.MouseState.y != shell.previousY) {

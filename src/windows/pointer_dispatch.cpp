@@ -140,7 +140,7 @@ void LeftPress(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
       // The icons show the desk as it was listed: a file gone since (deleted by a script or on
       // the host) is passed over, where opening it would end velm with "File not found".
       const std::string path = DeskEntryPath(shell, shell.DeskEntries[static_cast<size_t>(entry)]);
-      if (shell.pc.dos.Exists(path)) LaunchFile(shell, path);
+      if (shell.pc.dos.Exists(path)) LaunchFile(shell, path, EmptyScript::PassedOver);
       WaitMoreThan(shell, kPressWait);
       // A press held on past the wait would open the icon again on every pass, each copy
       // loaded with no window: one press opens it once.

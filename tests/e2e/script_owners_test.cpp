@@ -345,5 +345,17 @@ TEST(ScriptOwners, TextStaysInsideItsWindow) {
   EXPECT_EQ(differ, 0u) << "text was left on the desktop";
 }
 
+// An empty boot script stops start-up with the report of a file read past its end, where
+// nothing is lost yet; an empty file on the desk is still passed over (the windows stay).
+TEST(ScriptOwners, AnEmptyBootScriptStopsStartUp) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.Write("system/boot.BAS", "");
+  ShellRun run(drive.Root(), At(kDesk + 5, "quit"));
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_NE(run.Terminal().find("Input past end of file"), std::string::npos) << run.Terminal();
+  EXPECT_NE(run.HostErrors().find("boot.BAS"), std::string::npos) << run.HostErrors();
+}
+
 }  // namespace
 }  // namespace velm::testing

@@ -170,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartupFailure{"NoGfxFolder", [](FixtureDrive& d) { d.Remove("gfx"); }, "Path not found"},
         StartupFailure{"NoBootScript", [](FixtureDrive& d) { d.Remove("system/boot.BAS"); },
                        "File not found"},
+        StartupFailure{"EmptyBootScript", [](FixtureDrive& d) { d.Write("system/boot.BAS", ""); },
+                       "Input past end of file"},
         StartupFailure{"NoSystemFolder", [](FixtureDrive& d) { d.Remove("system"); },
                        "Path not found"},
         StartupFailure{"SplashNotAnImageFile",

@@ -253,15 +253,27 @@ TEST_F(Launcher, MissingScriptFailsLikeAnyFile) {
   EXPECT_EQ(shell_.ScriptCount, 0);
 }
 
-TEST_F(Launcher, AFileWithNoLineIsNotLoadedAndVelmGoesOn) {
+TEST_F(Launcher, AFileWithNoLinePassedOverIsNotLoadedAndVelmGoesOn) {
   // Empty, and only the end-of-file mark that old editors write.
   for (const std::string& content : {std::string(), std::string("\x1a")}) {
     std::ofstream(folder_ / "EMPTY.BAS", std::ios::binary) << content;
-    EXPECT_NO_THROW(LaunchFile(shell_, "C:\\EMPTY.BAS")) << content.size() << " bytes";
+    EXPECT_NO_THROW(LaunchFile(shell_, "C:\\EMPTY.BAS", EmptyScript::PassedOver))
+        << content.size() << " bytes";
     EXPECT_EQ(shell_.ScriptCount, 0);
     EXPECT_EQ(shell_.CurrentSlot, 0);
     EXPECT_FALSE(pc_.dos.IsOpen(1));
   }
+}
+
+TEST_F(Launcher, AFileWithNoLineOtherwiseFailsLikeAnyFileReadPastItsEnd) {
+  std::ofstream(folder_ / "EMPTY.BAS", std::ios::binary) << "";
+  try {
+    LaunchFile(shell_, "C:\\EMPTY.BAS");
+    FAIL() << "no error";
+  } catch (const DosError& error) {
+    EXPECT_STREQ(error.what(), "Input past end of file");
+  }
+  EXPECT_EQ(shell_.ScriptCount, 0);
 }
 
 TEST_F(Launcher, DosProgramMakesTheTopScriptWindowActive) {
