@@ -285,18 +285,32 @@ TEST(ScriptOwners, AWindowsFrameCoversTheTitleBarUnderIt) {
   EXPECT_EQ(low->y, 10);
 }
 
+// The desktop of the drive with a boot script that opens no window, the pointer at rest: what
+// a run must give back once its windows are closed.
+std::vector<uint8_t> WindowlessDesktop(FixtureDrive& drive) {
+  drive.WriteLines("system/boot.BAS", {"rem Velm_file", ":a", "goto :a"});
+  ShellRun reference(drive.Root(), At(kDesk, kRest) + At(kDesk + 3, "quit"));
+  Snapshot bare;
+  ScreenAt(reference, kDesk + 2, bare);
+  EXPECT_EQ(reference.Run(), 0) << reference.HostErrors();
+  return bare.screen;
+}
+
+// How many pixels two screens differ in; a screen of another size differs everywhere.
+size_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+  return differ;
+}
+
 // "shell" while a window is shown full-screen: the command runs with the desktop saved, so when
 // the window later closes the desktop under it is as it was, where it stayed black.
 TEST(ScriptOwners, ShellInTheFullScreenViewKeepsTheDesktop) {
   FixtureDrive drive;
   drive.CopyShippedRoot();
-  Snapshot bare;
-  {
-    drive.WriteLines("system/boot.BAS", {"rem Velm_file", ":a", "goto :a"});
-    ShellRun reference(drive.Root(), At(kDesk, kRest) + At(kDesk + 3, "quit"));
-    ScreenAt(reference, kDesk + 2, bare);
-    ASSERT_EQ(reference.Run(), 0) << reference.HostErrors();
-  }
+  const std::vector<uint8_t> bare = WindowlessDesktop(drive);
+  ASSERT_FALSE(bare.empty());
   drive.WriteLines("system/boot.BAS", {"rem Velm_file", "newwin 2 100 100 T", "screen 13",
                                        "shell \"echo hi\"", "screen 13", ":a", "goto :a"});
   ShellRun run(drive.Root(),
@@ -305,11 +319,7 @@ TEST(ScriptOwners, ShellInTheFullScreenViewKeepsTheDesktop) {
   ScreenAt(run, kDesk + 2, after);
   ASSERT_EQ(run.Run(), 0) << run.HostErrors();
   EXPECT_EQ(after.windows, 0);
-  ASSERT_FALSE(bare.screen.empty());
-  ASSERT_EQ(after.screen.size(), bare.screen.size());
-  size_t differ = 0;
-  for (size_t i = 0; i < bare.screen.size(); ++i) differ += after.screen[i] != bare.screen[i];
-  EXPECT_EQ(differ, 0u) << "pixels of the desktop changed";
+  EXPECT_EQ(Differing(after.screen, bare), 0u) << "pixels of the desktop changed";
 }
 
 // Text that would run past a window: a positioned "print" near the right edge, an "input" echo
@@ -318,13 +328,8 @@ TEST(ScriptOwners, ShellInTheFullScreenViewKeepsTheDesktop) {
 TEST(ScriptOwners, TextStaysInsideItsWindow) {
   FixtureDrive drive;
   drive.CopyShippedRoot();
-  Snapshot bare;
-  {
-    drive.WriteLines("system/boot.BAS", {"rem Velm_file", ":a", "goto :a"});
-    ShellRun reference(drive.Root(), At(kDesk, kRest) + At(kDesk + 3, "quit"));
-    ScreenAt(reference, kDesk + 2, bare);
-    ASSERT_EQ(reference.Run(), 0) << reference.HostErrors();
-  }
+  const std::vector<uint8_t> bare = WindowlessDesktop(drive);
+  ASSERT_FALSE(bare.empty());
   drive.WriteLines(
       "system/boot.BAS",
       {"rem Velm_file", "newwin 2 100 100 T", "print 300 50 \"wide text\" 15", "newwin 0 100 100 U",
@@ -339,10 +344,7 @@ TEST(ScriptOwners, TextStaysInsideItsWindow) {
   ASSERT_EQ(run.Run(), 0) << run.HostErrors();
   EXPECT_EQ(StrVariable(run.shell(), "a$"), "<none>");
   EXPECT_EQ(after.windows, 0);
-  ASSERT_EQ(after.screen.size(), bare.screen.size());
-  size_t differ = 0;
-  for (size_t i = 0; i < bare.screen.size(); ++i) differ += after.screen[i] != bare.screen[i];
-  EXPECT_EQ(differ, 0u) << "text was left on the desktop";
+  EXPECT_EQ(Differing(after.screen, bare), 0u) << "text was left on the desktop";
 }
 
 // An empty boot script stops start-up with the report of a file read past its end, where

@@ -55,6 +55,18 @@ class TextTest : public CommandsFixture {
 
 // --- "print" in a text window ---------------------------------------------------------------
 
+// The active window belongs to another running script: what this script prints goes to the
+// desktop, as for a script without a window, and never into that window.
+TEST_F(TextTest, PrintNeverWritesIntoAnotherScriptsWindow) {
+  WindowSlot& w = SetWindow(1, 0, 100, 100);
+  w.scriptSlot = 2;
+  Fill(2, {"rem Velm_file other"});
+  Run({"print \"WWWW\"", "line 0 0 50 50 15"});
+  EXPECT_EQ(w.textY, 25);
+  EXPECT_EQ(Count(100, 100, 420, 300, 15), 0) << "drawn into the other script's window";
+  EXPECT_EQ(shell_.windows[0].textY, 9) << "printed on the desktop";
+}
+
 TEST_F(TextTest, PrintAloneMovesToTheNextRow) {
   WindowSlot& w = SetWindow(1, 0, 100, 100);
   Run({"print"});
