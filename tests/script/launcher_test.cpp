@@ -196,9 +196,9 @@ TEST_F(Launcher, CountWithoutAFreeSlotIsTheNumberOfLoadedScripts) {
   const std::string path = WriteScript("A.BAS", {"rem Velm_file", "rem"});
   Fill(1, {"rem one"});
   Fill(2, {"rem two"});
-  shell_.ScriptCount = 1;  // lower than the slots in use
+  shell_.ScriptCount = 0;  // lower than the slots in use: slot 1 is searched, and is taken
   LaunchFile(shell_, path);
-  EXPECT_EQ(shell_.ScriptCount, 2);
+  EXPECT_EQ(shell_.ScriptCount, 2) << "the two loaded scripts, not the count raised by one";
   EXPECT_EQ(shell_.CurrentSlot, 2);
   EXPECT_EQ(Slot(2).lines[0], "rem two");
   EXPECT_EQ(Slot(3).lineCount, 0);

@@ -141,17 +141,20 @@ TEST_P(EscapeNextTest, RunsTheSlotBelowOrTheActiveWindowsOwner) {
   EXPECT_EQ(shell.ScriptCount, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EscapeNextTest,
-                         ::testing::Values(
-                             // Slot 1 has no window (the boot script, asleep): it runs on.
-                             EscapeNext{"WindowlessScriptBelowRunsOn", {2}, 2, 1},
-                             EscapeNext{"OneLowerNamesTheNewActiveWindowsOwner", {2, 3}, 3, 2},
-                             // One lower is slot 2, but the active window is slot 1's.
-                             EscapeNext{"TheActiveWindowsOwnerRunsInsteadOfAnother", {1, 3}, 3, 1},
-                             EscapeNext{"SlotOneClosedLeavesNothingRunning", {2, 1}, 1, 0}),
-                         [](const ::testing::TestParamInfo<EscapeNext>& c) {
-                           return std::string(c.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapeNextTest,
+    ::testing::Values(
+        // Slot 1 has no window (the boot script, asleep): it runs on.
+        EscapeNext{"WindowlessScriptBelowRunsOn", {2}, 2, 1},
+        EscapeNext{"OneLowerNamesTheNewActiveWindowsOwner", {2, 3}, 3, 2},
+        // One lower is slot 2, but the active window is slot 1's.
+        EscapeNext{"TheActiveWindowsOwnerRunsInsteadOfAnother", {1, 3}, 3, 1},
+        EscapeNext{"SlotOneClosedLeavesNothingRunning", {2, 1}, 1, 0},
+        // Slot 4 is not loaded: its window belongs to nobody. Slot 1 below has a window of its
+        // own and waits until one is chosen; without one it runs on.
+        EscapeNext{"AWindowOfNobodyStopsAScriptWithWindows", {1, 4, 2}, 2, 0},
+        EscapeNext{"AWindowOfNobodyLetsAWindowlessScriptRun", {4, 2}, 2, 1}),
+    [](const ::testing::TestParamInfo<EscapeNext>& c) { return std::string(c.param.name); });
 
 TEST_F(MainLoopPassTest, EscapeCloseWhateverCurrentSlotSaysEndsOnlyTheWindowsOwnScript) {
   for (int16_t current : {int16_t{0}, int16_t{-1}, int16_t{6}, int16_t{-32768}}) {
