@@ -16,15 +16,14 @@ namespace {
 
 constexpr int16_t kLabelOffset = 33;
 constexpr int16_t kLabelShift = 16;
-constexpr int kOtherPictureLine = 5;
-constexpr int kProgramPictureLine = 8;
 
 }  // namespace
 
 void DrawDeskIcon(Shell& shell, int k) {
   if (k < 0 || k >= kDeskEntries) return;
   MouseHide(shell);
-  std::string picture = CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[kOtherPictureLine];
+  std::string picture =
+      CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[config_line::kFilePicture];
   if (shell.iconY > kIconColumnBreak) {
     shell.iconY = kIconFirstY;
     shell.iconX = static_cast<int16_t>(shell.iconX + kIconColumnStep);
@@ -32,7 +31,7 @@ void DrawDeskIcon(Shell& shell, int k) {
   const DeskEntry entry = ReadDeskEntry(shell.DeskEntries[static_cast<size_t>(k)]);
   const std::string label = entry.FileName();
   if (entry.IsProgram()) {
-    picture = CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[kProgramPictureLine];
+    picture = CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[config_line::kProgramPicture];
   }
   DrawPictureFile(shell, shell.iconX, shell.iconY, picture);
   const int n = static_cast<int>(label.size());

@@ -24,6 +24,17 @@ inline constexpr int kDeskEntries = 256;  // indexes 0 to 255; entries from 1
 inline constexpr int kConfigLines = 11;   // indexes 0 to 10; lines from 1
 inline constexpr int kSystemVariables = 11;
 
+// What each numbered line of velm.ini holds (line 2 and lines 9 and 10 are not read).
+namespace config_line {
+inline constexpr int kScreenMode = 1;
+inline constexpr int kWallpaperSwitch = 3;  // exactly "1" draws the wallpaper
+inline constexpr int kWallpaper = 4;        // a picture in the gfx folder
+inline constexpr int kFilePicture = 5;      // the icon of a desk file that is no program
+inline constexpr int kSaverSwitch = 6;      // 1 turns the screen saver on
+inline constexpr int kIdleMinutes = 7;      // before the saver starts
+inline constexpr int kProgramPicture = 8;   // the icon of EXE and COM files
+}  // namespace config_line
+
 struct WindowSlot {
   int16_t x = 0;
   int16_t y = 0;

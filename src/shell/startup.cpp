@@ -87,7 +87,7 @@ void StartShell(Shell& shell) {
   pc.SleepSeconds(1);
 
   ReadConfiguration(shell);
-  shell.screenMode = ConfigNumber(shell, 1);
+  shell.screenMode = ConfigNumber(shell, config_line::kScreenMode);
   PrintLine(shell, "entering in graphic mode");
   pc.SleepSeconds(1);
   pc.SetScreenMode(shell.screenMode);
@@ -105,13 +105,14 @@ void StartShell(Shell& shell) {
   LaunchFile(shell, CurrentDirPath(shell) + "\\system\\boot.BAS");
   pc.SleepSeconds(2);
 
-  shell.saverSwitch = ConfigNumber(shell, 6);
+  shell.saverSwitch = ConfigNumber(shell, config_line::kSaverSwitch);
   // Idle time in whole seconds, held in 16 bits: delays beyond 32767 s are clipped to it.
-  shell.idleTime = RoundToInt16(NumberOfText(shell.ConfigLines[7]) * 60.0);
+  shell.idleTime = RoundToInt16(NumberOfText(shell.ConfigLines[config_line::kIdleMinutes]) * 60.0);
   shell.idleStart = pc.TimerSeconds();
 
-  if (shell.ConfigLines[3] == "1") {
-    DrawPictureFile(shell, 0, 0, CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[4]);
+  if (shell.ConfigLines[config_line::kWallpaperSwitch] == "1") {
+    DrawPictureFile(shell, 0, 0,
+                    CurrentDirPath(shell) + "\\gfx\\" + shell.ConfigLines[config_line::kWallpaper]);
   }
   int deskFiles = 0;
   ListDirectory(shell, CurrentDirPath(shell) + "\\desk", shell.DeskEntries, "*.*", shell.deskCount,
