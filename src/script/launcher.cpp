@@ -105,6 +105,7 @@ void LoadScript(Shell& shell, std::string_view path, EmptyScript empty) {
 
 void LaunchFile(Shell& shell, std::string_view path, EmptyScript empty) {
   TraceEvent(shell, [&] { return "launch " + std::string(path); });
+  const Dos::ListingScope listed(shell.pc.dos);
   shell.pc.dos.CloseAll();
   if (OneOf(Extension(path), {"EXE", "COM", "exe", "com"})) {
     RunDosProgram(shell, path);

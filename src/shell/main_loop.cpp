@@ -31,6 +31,7 @@ void ScreenSaverTest(Shell& shell) {
   if (shell.ActiveWindow == 0 && shell.FullScreenView == 0 && shell.idleTime > 0 &&
       SecondsSince(shell.idleStart, pc.clock.TimerSeconds()) > static_cast<float>(shell.idleTime)) {
     // Without its script (deleted, say) the saver simply does not start.
+    const Dos::ListingScope listed(pc.dos);
     const std::string saver = CurrentDirPath(shell) + "\\system\\saver.BAS";
     if (pc.dos.Exists(saver)) LaunchFile(shell, saver, EmptyScript::PassedOver);
     shell.idleStart = pc.TimerSeconds();

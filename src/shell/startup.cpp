@@ -75,6 +75,9 @@ int16_t ConfigNumber(const Shell& shell, int line) {
 
 void StartShell(Shell& shell) {
   Pc& pc = shell.pc;
+  // Start-up is one operation: each folder is listed once for it (the top folder and "\gfx"
+  // were listed again for every icon's picture).
+  const Dos::ListingScope listed(pc.dos);
   pc.vga.ClearScreen();
   PrintLine(shell, "initialization....");
   pc.SleepSeconds(1);

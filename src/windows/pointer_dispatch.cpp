@@ -179,6 +179,9 @@ void RightPress(Shell& shell, int16_t x, int16_t y) {
 }  // namespace
 
 void DispatchPointerPress(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
+  // A press is one operation (a launch, the viewer, a window picked): each folder is listed
+  // once for it.
+  const Dos::ListingScope listed(shell.pc.dos);
   shell.pc.Beep();
   if (buttons == kLeft) {
     LeftPress(shell, x, y, buttons);

@@ -255,6 +255,7 @@ int RunExternal(Context& c, const std::string& name, std::string_view rest) {
     return 1;
   }
   const std::optional<int> status = RunHostCommand(c.pc, command, c.out);
+  c.pc.dos.ForgetListings();
   if (!status) {
     c.out.ErrorLine(kBadCommand);
     return 1;
@@ -287,6 +288,8 @@ int RunCommand(Context& c, std::string_view command) {
 }  // namespace
 
 int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session) {
+  // One command line is one operation: each folder is listed once for it.
+  const Dos::ListingScope listed(pc.dos);
   CommandOutput out(pc);
   session.cleared = false;
   if (line.size() > kMaxCommandLine) {

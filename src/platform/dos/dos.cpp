@@ -223,6 +223,10 @@ Dos::ListingScope::ListingScope(const Dos& dos) : dos_(dos) {
   ++dos_.impl_->listingScopes;
 }
 
+void Dos::ForgetListings() const {
+  impl_->listings.clear();
+}
+
 Dos::ListingScope::~ListingScope() {
   if (--dos_.impl_->listingScopes == 0) dos_.impl_->listings.clear();
 }

@@ -70,6 +70,9 @@ class Dos {
     const Dos& dos_;
   };
 
+  // Drops the folders a ListingScope keeps: a program of the host ran and may have changed them.
+  void ForgetListings() const;
+
   // Drive letter 'A'-'Z' to a host folder; the first mapped drive becomes current. Host names
   // that are no 8.3 name appear as NAME~N.EXT; links are followed only when they stay inside
   // the drive's folder.
