@@ -67,6 +67,21 @@ TEST_F(ShippedDesktopTest, PicturesNamedAfterDevicesDrawNothingAndMakeNoFile) {
   EXPECT_EQ(gfx, (std::vector<std::string>{"file.ico", "program.ico", "velm.bsv", "wallpapr.bmp"}));
 }
 
+// Start-up is one operation: with 60 more desk files (each drawing its picture from \gfx) the
+// folders are read a handful of times, not once or twice for every icon.
+TEST_F(ShippedDesktopTest, StartUpReadsEachFolderAboutOnceWhateverTheIcons) {
+  for (int i = 0; i < 60; ++i) drive.Write("desk/F" + std::to_string(i) + ".TXT", "x");
+  uint64_t reads = 0;
+  ShellRun run(drive.Root(), "14 quit\n");
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    if (shell.SystemVariables.count == 2 && reads == 0) reads = pc.dos.FolderReads();
+  });
+  ASSERT_EQ(run.Run(), 0);
+  ASSERT_EQ(run.shell().deskCount, 67);
+  EXPECT_GT(reads, 0u);
+  EXPECT_LE(reads, 16u);
+}
+
 TEST_F(ShippedDesktopTest, StartUpShowsTheWallpaperAndSevenIcons) {
   ShellRun run(drive.Root(), "14 quit\n");
   ASSERT_EQ(run.Run(), 0);

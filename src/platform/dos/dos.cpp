@@ -214,6 +214,7 @@ const std::vector<HostFolderEntry>* Dos::Impl::Listing(const fs::path& folder,
   if (listingScopes == 0) listings.clear();
   const std::string key = folder.string();
   if (const auto kept = listings.find(key); kept != listings.end()) return &kept->second;
+  ++folderReads;
   std::optional<std::vector<HostFolderEntry>> entries = ReadHostFolder(folder, driveRoot, false);
   if (!entries) return nullptr;
   return &listings.emplace(key, std::move(*entries)).first->second;
@@ -221,6 +222,16 @@ const std::vector<HostFolderEntry>* Dos::Impl::Listing(const fs::path& folder,
 
 Dos::ListingScope::ListingScope(const Dos& dos) : dos_(dos) {
   ++dos_.impl_->listingScopes;
+}
+
+std::optional<std::vector<HostFolderEntry>> Dos::Impl::ReadFolder(const fs::path& folder, int drive,
+                                                                  bool details) const {
+  ++folderReads;
+  return ReadHostFolder(folder, drives[static_cast<size_t>(drive)].root, details);
+}
+
+uint64_t Dos::FolderReads() const {
+  return impl_->folderReads;
 }
 
 void Dos::ForgetListings() const {
@@ -384,7 +395,7 @@ std::vector<DosEntry> Dos::ListFolder(std::string_view folderPath, std::string_v
   const std::optional<PaddedName> pattern = ParseMask(mask.empty() ? "*.*" : mask);
   if (!pattern) ThrowDos("Bad file name");
   const std::optional<std::vector<HostFolderEntry>> entries =
-      ReadHostFolder(folder.host, impl_->drives[static_cast<size_t>(folder.drive)].root, true);
+      impl_->ReadFolder(folder.host, folder.drive, true);
   if (!entries) ThrowDos("Path not found");
   std::vector<DosEntry> out;
   for (const HostFolderEntry& entry : *entries) {
@@ -517,7 +528,7 @@ int Dos::DeleteMatching(std::string_view pattern) {
   const std::optional<PaddedName> wanted = ParseMask(mask);
   if (!wanted) ThrowDos("Bad file name");
   const std::optional<std::vector<HostFolderEntry>> entries =
-      ReadHostFolder(where.host, impl_->drives[static_cast<size_t>(where.drive)].root, true);
+      impl_->ReadFolder(where.host, where.drive, true);
   if (!entries) ThrowDos("Path not found");
 
   // Every file that can go goes; the first refusal is reported afterwards.

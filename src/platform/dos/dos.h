@@ -70,6 +70,8 @@ class Dos {
     const Dos& dos_;
   };
 
+  // How many times a host folder was read so far (to see that an operation lists each once).
+  uint64_t FolderReads() const;
   // Drops the folders a ListingScope keeps: a program of the host ran and may have changed them.
   void ForgetListings() const;
 

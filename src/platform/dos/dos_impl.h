@@ -148,6 +148,10 @@ struct Dos::Impl {
   // lives; otherwise read anew at each call (the last one stays until the next call).
   const std::vector<HostFolderEntry>* Listing(const std::filesystem::path& folder,
                                               const std::filesystem::path& driveRoot) const;
+  // ReadHostFolder, counted.
+  std::optional<std::vector<HostFolderEntry>> ReadFolder(const std::filesystem::path& folder,
+                                                         int drive, bool details) const;
+  mutable uint64_t folderReads = 0;
   int listingScopes = 0;
   mutable std::unordered_map<std::string, std::vector<HostFolderEntry>> listings;
 };
