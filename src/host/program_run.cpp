@@ -1,6 +1,7 @@
 // Running the shell on a prepared PC: shared by the window and the headless runner.
 #include <fstream>
 #include <iostream>
+#include <new>
 
 #include "host/dos_emulator.h"
 #include "host/png_writer.h"
@@ -35,6 +36,19 @@ void WriteTextScreen(const Vga& vga, std::ostream& terminal) {
 }
 
 }  // namespace
+
+void EmptyTempFolder(Pc& pc) {
+  const int drive = pc.dos.CurrentDrive() & 0xFF;
+  const std::string directory = pc.dos.CurrentDirectory(0).value_or("");
+  const std::string folder = directory.substr(0, directory.find('\0'));
+  const std::string pattern = std::string(1, static_cast<char>('A' + drive)) + ":\\" + folder +
+                              (folder.empty() ? "" : "\\") + "tmp\\*.*";
+  try {
+    pc.DeleteFiles(pattern);
+  } catch (const DosError&) {
+    // No "\tmp\" to empty (or a file in it that stays): nothing more to do on the way out.
+  }
+}
 
 PcOptions MakePcOptions(const RunOptions& options, bool virtualClock) {
   PcOptions pc;
@@ -141,7 +155,20 @@ int RunProgram(Shell& shell, std::ostream& terminal, std::ostream& errors, bool*
     // The text screen keeps the DOS report as it is; the terminal learns what to fix.
     ShowRunTimeError(shell.pc, runTimeError);
     errorLine = "velm: " + error.Report();
+  } catch (const std::bad_alloc&) {
+    // The host had no memory left for something: a run-time error like any other.
+    status = kRunTimeErrorStatus;
+    runTimeError = "Out of memory";
+    ShowRunTimeError(shell.pc, runTimeError);
+    errorLine = "velm: the host ran out of memory";
+  } catch (const std::exception& error) {
+    status = kRunTimeErrorStatus;
+    runTimeError = "Internal error";
+    ShowRunTimeError(shell.pc, runTimeError);
+    errorLine = std::string("velm: internal error: ") + error.what();
   }
+  // A run that a report ends leaves no screen images behind, as the shell's shutdown does not.
+  if (!runTimeError.empty()) EmptyTempFolder(shell.pc);
   TraceEvent(shell, [&] {
     const std::string& report = hostReport.empty() ? runTimeError : hostReport;
     return "end, exit status " + std::to_string(status) + (report.empty() ? "" : ": " + report);

@@ -40,6 +40,9 @@ std::filesystem::path RootFolder(const RunOptions& options, const std::string& a
 // Makes root's "\tmp" folder when it has none (in any case of its name): the shell keeps its
 // screen images there and empties it at the end.
 void MakeTempFolder(const std::filesystem::path& root);
+// Empties "\tmp\" of the current directory, as the shell's own shutdown does; a missing one is
+// nothing to clean up.
+void EmptyTempFolder(Pc& pc);
 // Maps C: to root (and makes it current).
 void MountRoot(Pc& pc, const std::filesystem::path& root);
 // MountRoot for a front end: false, and the reason on stderr, when root cannot be drive C:.

@@ -75,7 +75,8 @@ void Pc::SaveImageFile(std::string_view path, const ImageBuffer& image, size_t b
 }
 
 void Pc::LoadImageFile(std::string_view path, ImageBuffer& image) {
-  if (DecodeImageFile(dos.ReadFile(path), image)) return;
+  // No image file holds more than its header and 65,535 bytes: nothing past them is read.
+  if (DecodeImageFile(dos.ReadFile(path, kImageFileHeaderBytes + 0xFFFF), image)) return;
   DosError error("Bad file format");
   error.SetContext("loading", dos.ShownPath(path));
   throw error;

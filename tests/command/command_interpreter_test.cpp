@@ -140,6 +140,22 @@ TEST_F(Interpreter, TypeShowsAFile) {
   EXPECT_EQ(root.Read("COPY.TXT"), "first line\r\nsecond line\r\n");
 }
 
+// A file of several pieces, larger than what a redirection holds before it writes, with its
+// Ctrl-Z far in: into a file it comes whole up to the Ctrl-Z, byte for byte, and appended
+// after what >> found.
+TEST_F(Interpreter, TypeOfABigFileIsWholeUpToItsCtrlZ) {
+  std::string big;
+  for (int i = 0; big.size() < (size_t{5} << 19); ++i) big += "line " + std::to_string(i) + "\r\n";
+  root.Write("big.txt", big + "\x1a" + "after the end");
+  Shell("TYPE BIG.TXT > COPY.TXT");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(root.Read("COPY.TXT") == big) << root.Read("COPY.TXT").size() << " bytes";
+  root.Write("more.txt", "before\r\n");
+  Shell("TYPE BIG.TXT >> MORE.TXT");
+  EXPECT_TRUE(root.Read("more.txt") == "before\r\n" + big);
+  EXPECT_EQ(Shell("TYPE BIG.TXT > NUL"), "");
+}
+
 TEST_F(Interpreter, Echo) {
   EXPECT_EQ(Lines("ECHO"), (Rows{"ECHO is on"}));
   EXPECT_EQ(Lines("ECHO hello  world"), (Rows{"hello  world"}));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
 #include "shell/shutdown.h"
 #include "support/fixture_drive.h"
@@ -81,6 +82,30 @@ TEST(Shutdown, TheSystemStatementsTwoStepsAreItsOptions) {
     EXPECT_EQ(pc.vga.ReadPixel(600, 1), system ? 0 : 3);
     EXPECT_EQ(pc.mouse.Visible(), !system);
     EXPECT_EQ(pc.vga.TextRow(25).substr(29, 28), "p l e a s e    w a i t . . .");
+  }
+}
+
+// Whatever ends the run with a report, a DOS error or the host's memory running out in the
+// middle of a script, the report is on the text screen and "\tmp" is empty.
+TEST(RunEnd, AFailedAllocationOrADosErrorEndsWithAReportAndAnEmptyTmp) {
+  for (const bool memory : {true, false}) {
+    FixtureDrive drive;
+    drive.WriteStandard();
+    drive.WriteLines("system/boot.BAS",
+                     {"rem Velm_file boot", "newwin 0 100 100 Boot", "spin", "goto spin"});
+    ShellRun run(drive.Root(), "");
+    run.SetProbe([&](Pc& pc, Shell& shell) {
+      if (shell.WindowCount == 1 && pc.clock.Elapsed() > kInLoop) {
+        ASSERT_FALSE(std::filesystem::is_empty(drive.Root() / "tmp")) << "the window's images";
+        if (memory) throw std::bad_alloc();
+        pc.dos.ReadFile("C:\\NOWHERE\\NOTHING.TXT");
+      }
+    });
+    EXPECT_EQ(run.Run(), 1) << memory;
+    EXPECT_NE(run.Terminal().find(memory ? "Out of memory" : "Path not found"), std::string::npos)
+        << run.Terminal();
+    EXPECT_EQ(run.pc().vga.Mode(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(drive.Root() / "tmp")) << memory;
   }
 }
 

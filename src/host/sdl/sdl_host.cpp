@@ -10,6 +10,7 @@
 #include "host/sdl/sdl_input_map.h"
 #include "host/sdl/sdl_screen.h"
 #include "host/sdl/session_recorder.h"
+#include "host/velm_run.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
 
@@ -236,15 +237,7 @@ void SdlHost::Type(Pc& pc, const std::string& key) {
 void SdlHost::CloseWindow(Pc& pc) {
   // The shell's own shutdown empties "\tmp\" of the current directory; closing the window ends
   // the program the same way.
-  const int drive = pc.dos.CurrentDrive() & 0xFF;
-  const std::string directory = pc.dos.CurrentDirectory(0).value_or("");
-  const std::string pattern = std::string(1, static_cast<char>('A' + drive)) + ":\\" +
-                              directory.substr(0, directory.find('\0')) + "\\tmp\\*.*";
-  try {
-    pc.DeleteFiles(pattern);
-  } catch (const DosError&) {
-    // No "\tmp\" to empty: nothing to clean up.
-  }
+  EmptyTempFolder(pc);
   throw ProgramEnd{0, ""};
 }
 

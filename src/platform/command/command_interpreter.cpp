@@ -22,6 +22,7 @@ constexpr char kBadCommand[] = "Bad command or file name";
 constexpr char kInvalidDrive[] = "Invalid drive";
 constexpr char kMissingParameter[] = "Required parameter missing";
 constexpr char kCtrlZ = '\x1A';
+constexpr size_t kTypePiece = size_t{64} << 10;
 
 struct Context {
   Pc& pc;
@@ -109,10 +110,14 @@ int Type(Context& c, std::string_view rest) {
     c.out.ErrorLine(kMissingParameter);
     return 1;
   }
-  std::vector<uint8_t> bytes;
   try {
     if (HasWildcards(path)) throw DosError("File not found");
-    bytes = c.pc.dos.ReadFile(path);
+    // A piece at a time, whatever the file's size: the text ends at its first Ctrl-Z.
+    c.pc.dos.ReadFileInPieces(path, kTypePiece, [&](std::string_view piece) {
+      const size_t end = piece.find(kCtrlZ);
+      c.out.Text(piece.substr(0, end));
+      return end == std::string_view::npos;
+    });
   } catch (const DosError& error) {
     const std::string_view message = error.what();
     const std::optional<std::string> device = DeviceFailure(c.pc, error, path, "reading");
@@ -122,9 +127,6 @@ int Type(Context& c, std::string_view rest) {
                                                   : "File not found");
     return 1;
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  text = text.substr(0, text.find(kCtrlZ));
-  c.out.Text(text);
   return 0;
 }
 
@@ -299,6 +301,7 @@ int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session) {
   const SplitLine split = SplitRedirection(line);
   std::string target;
   std::string file;
+  std::optional<DosError> failure;  // writing a full part of the file failed
   if (split.output) {
     // The file is made before the command runs, under its full path: a CD in the command does
     // not move it. NUL drops the output and CON is the screen itself; the other devices get it.
@@ -314,7 +317,14 @@ int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session) {
         } else {
           pc.dos.WriteFile(target, std::string_view{});
         }
-        out.RedirectTo(&file);
+        out.RedirectTo(&file, [&](std::string& bytes) {
+          if (failure) return;  // the rest goes nowhere, as DOS drops what it cannot write
+          try {
+            pc.dos.AppendFile(target, bytes);
+          } catch (const DosError& error) {
+            failure = error;
+          }
+        });
       }
     } catch (const DosError&) {
       out.ErrorLine("File creation error");
@@ -323,14 +333,17 @@ int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session) {
   }
   Context context{pc, session, out};
   const int status = RunCommand(context, split.command);
-  if (!target.empty() && !file.empty()) {
+  if (!target.empty() && !file.empty() && !failure) {
     try {
       pc.dos.AppendFile(target, file);
     } catch (const DosError& error) {
-      out.RedirectTo(nullptr);
-      out.ErrorLine(DeviceFailure(pc, error, target, "writing").value_or(error.what()));
-      return 1;
+      failure = error;
     }
+  }
+  if (failure) {
+    out.RedirectTo(nullptr);
+    out.ErrorLine(DeviceFailure(pc, *failure, target, "writing").value_or(failure->what()));
+    return 1;
   }
   return status;
 }

@@ -15,6 +15,7 @@ void CommandOutput::Line(std::string_view text) {
   if (file_ != nullptr) {
     file_->append(text);
     file_->append("\r\n");
+    Flushed();
     return;
   }
   ErrorLine(text);
@@ -24,9 +25,16 @@ void CommandOutput::Text(std::string_view bytes) {
   if (discard_) return;
   if (file_ != nullptr) {
     file_->append(bytes);  // a program's bytes land in the file as it wrote them
+    Flushed();
     return;
   }
   ScreenText(bytes);
+}
+
+void CommandOutput::Flushed() {
+  if (!flush_ || file_->size() < kFlushBytes) return;
+  flush_(*file_);
+  file_->clear();
 }
 
 void CommandOutput::ErrorLine(std::string_view text) {

@@ -3,6 +3,7 @@
 // the buffer of a redirected standard output. Error messages always go to the screen, as DOS
 // writes them to the console.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,15 @@ class CommandOutput {
  public:
   explicit CommandOutput(Pc& pc) : pc_(pc) {}
 
-  // Standard output into `file` (lines end CR LF there); nullptr: back to the screen.
-  void RedirectTo(std::string* file) { file_ = file; }
+  // Standard output into `file` (lines end CR LF there); nullptr: back to the screen. With
+  // `flush`, the file is handed to it (and emptied) whenever it holds kFlushBytes or more, so
+  // the output of a command is never all held at once.
+  static constexpr size_t kFlushBytes = size_t{1} << 20;
+  using Flush = std::function<void(std::string&)>;
+  void RedirectTo(std::string* file, Flush flush = {}) {
+    file_ = file;
+    flush_ = std::move(flush);
+  }
   // Standard output thrown away (the NUL device).
   void Discard() { discard_ = true; }
   bool Redirected() const { return file_ != nullptr || discard_; }
@@ -27,7 +35,9 @@ class CommandOutput {
 
  private:
   Pc& pc_;
+  void Flushed();
   std::string* file_ = nullptr;
+  Flush flush_;
   bool discard_ = false;
 };
 

@@ -429,41 +429,46 @@ int Dos::Impl::OpenForWriting(const Resolved& target, int flags) const {
   return fd;
 }
 
-std::vector<uint8_t> Dos::ReadFile(std::string_view path) const {
-  return WithContext("reading", ShownPath(path), [&] { return ReadHostFile(path); });
+std::vector<uint8_t> Dos::ReadFile(std::string_view path, size_t most) const {
+  std::vector<uint8_t> bytes;
+  ReadFileInPieces(path, std::min<size_t>(most, size_t{1} << 20), [&](std::string_view piece) {
+    const size_t room = most - bytes.size();
+    bytes.insert(bytes.end(), piece.begin(), piece.begin() + std::min(room, piece.size()));
+    return bytes.size() < most;
+  });
+  return bytes;
 }
 
-std::vector<uint8_t> Dos::ReadHostFile(std::string_view path) const {
+void Dos::ReadFileInPieces(std::string_view path, size_t pieceBytes,
+                           const std::function<bool(std::string_view)>& each) const {
+  WithContext("reading", ShownPath(path), [&] { ReadHostFile(path, pieceBytes, each); });
+}
+
+void Dos::ReadHostFile(std::string_view path, size_t pieceBytes,
+                       const std::function<bool(std::string_view)>& each) const {
   if (const std::optional<DosDeviceName> device = impl_->Device(path)) {
-    const std::string bytes = impl_->ReadWholeDevice(device->kind);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    each(impl_->ReadWholeDevice(device->kind));
+    return;
   }
   const Resolved target = impl_->ResolveFile(path);
   if (!target.exists) ThrowDos("File not found");
   if (target.directory) ThrowDos("Path/File access error");
   FdGuard fd{::open(target.host.c_str(), O_RDONLY | O_CLOEXEC)};
   if (fd.fd < 0) ThrowHostError(errno);
-  // Read straight into the result, as many bytes as the host gives as the file's size (more
-  // room as needed when it has none, such as a device).
-  std::vector<uint8_t> bytes;
+  // One piece's room, no more, however large the file: a small file needs no more than itself.
   struct stat info {};
-  const size_t expected =
+  const size_t size =
       ::fstat(fd.fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
-  bytes.resize(expected + 1);
-  size_t have = 0;
+  std::string piece(std::clamp<size_t>(size, 1, std::max<size_t>(pieceBytes, 1)), '\0');
   for (;;) {
-    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(fd.fd, bytes.data() + have, bytes.size() - have);
+    const ssize_t got = ::read(fd.fd, piece.data(), piece.size());
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowHostError(errno);
     }
-    if (got == 0) break;
-    have += static_cast<size_t>(got);
-    if (have == expected) break;  // the whole file as the host sized it
+    if (got == 0) return;
+    if (!each(std::string_view(piece.data(), static_cast<size_t>(got)))) return;
   }
-  bytes.resize(have);
-  return bytes;
 }
 
 void Dos::WriteFile(std::string_view path, const std::vector<uint8_t>& bytes) {

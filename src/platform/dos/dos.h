@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,8 +164,14 @@ class Dos {
   // writing to it is "Permission denied".
   void WriteBytes(int number, std::string_view bytes);
 
-  // Whole files, for image files and the like.
-  std::vector<uint8_t> ReadFile(std::string_view path) const;
+  // Whole files, for image files and the like: at most `most` bytes of the file (the rest of a
+  // longer one is not read), so no file is held in memory beyond what its reader can use.
+  static constexpr size_t kWholeFileLimit = size_t{16} << 20;
+  std::vector<uint8_t> ReadFile(std::string_view path, size_t most = kWholeFileLimit) const;
+  // A file of any size a piece at a time: `each` gets pieces of at most `pieceBytes` bytes in
+  // order (a device gives all it has in one), until the end or until it gives false.
+  void ReadFileInPieces(std::string_view path, size_t pieceBytes,
+                        const std::function<bool(std::string_view)>& each) const;
   void WriteFile(std::string_view path, const std::vector<uint8_t>& bytes);
   void WriteFile(std::string_view path, std::string_view bytes);
   void AppendFile(std::string_view path, std::string_view bytes);  // created when missing
@@ -181,7 +188,8 @@ class Dos {
   // missing file opens nothing and the result says whether one opened.
   bool OpenBinaryFile(int number, std::string_view path, bool create);
   std::vector<DosEntry> ListFolder(std::string_view folderPath, std::string_view mask) const;
-  std::vector<uint8_t> ReadHostFile(std::string_view path) const;
+  void ReadHostFile(std::string_view path, size_t pieceBytes,
+                    const std::function<bool(std::string_view)>& each) const;
   void WriteWholeFile(std::string_view path, std::string_view bytes, int flags);
   int DeleteMatching(std::string_view pattern);
 
