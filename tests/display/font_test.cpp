@@ -1,5 +1,5 @@
-// The 8x8 and 8x16 fonts: every printable code has its own glyph, blanks are empty, the line
-// characters join, and out-of-range requests give empty rows.
+// The 8x8 and 8x16 fonts: every code has its own glyph, accents sit over their letters, blanks are
+// empty, the line characters join, and out-of-range requests give empty rows.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -40,10 +40,48 @@ TEST(FontTest, BlanksSetNoPixel) {
   }
 }
 
-TEST(FontTest, CodesWithoutAGlyphShowTheSameHollowSquare) {
-  const auto missing = Glyph8(1);
-  EXPECT_NE(missing, (std::array<uint8_t, 8>{}));
-  for (const int code : {2, 31, 128, 130, 175, 224, 254}) EXPECT_EQ(Glyph8(code), missing) << code;
+// All 256 codes of code page 437 are drawn: every code but the blanks has a glyph of its own, in
+// both fonts, none of them a stand-in shared by several codes.
+TEST(FontTest, EveryCodeOfTheCodePageHasItsOwnGlyphInBothFonts) {
+  std::set<std::array<uint8_t, 8>> small;
+  std::set<std::vector<uint8_t>> tall;
+  for (int code = 1; code <= 254; ++code) {
+    if (code == 32) continue;
+    const auto glyph = Glyph8(code);
+    EXPECT_NE(glyph, (std::array<uint8_t, 8>{})) << "code " << code;
+    EXPECT_TRUE(small.insert(glyph).second) << "code " << code << " looks like another one";
+    EXPECT_TRUE(tall.insert(Glyph16(code)).second) << "code " << code << " (8x16)";
+  }
+}
+
+// An accented small letter is its letter with the accent above (the cedilla below): the letter's
+// body rows are its own, so "e" and its accented forms line up in a word.
+TEST(FontTest, AccentedLettersKeepTheirLetterAndAddOnlyTheAccent) {
+  const struct {
+    int code;
+    char base;
+  } letters[] = {{129, 'u'}, {130, 'e'}, {131, 'a'}, {132, 'a'}, {133, 'a'}, {134, 'a'},
+                 {135, 'c'}, {136, 'e'}, {137, 'e'}, {138, 'e'}, {147, 'o'}, {148, 'o'},
+                 {149, 'o'}, {150, 'u'}, {151, 'u'}, {152, 'y'}, {160, 'a'}, {162, 'o'},
+                 {163, 'u'}, {164, 'n'}, {128, 'C'}};
+  for (const auto& letter : letters) {
+    const auto accented = Glyph8(letter.code);
+    const auto base = Glyph8(letter.base);
+    for (int r = 0; r < 8; ++r) {
+      // Every pixel of the letter is there; new ones only in the accent's rows.
+      const auto row = static_cast<size_t>(r);
+      EXPECT_EQ(accented[row] & base[row], base[row]) << letter.code << " row " << r;
+      if (r >= 2 && r <= 6) {
+        EXPECT_EQ(accented[row], base[row]) << letter.code << " row " << r;
+      }
+    }
+    EXPECT_NE(accented, base) << letter.code;
+  }
+  // The accented i has no dot of its own: only the accent stands over it.
+  for (const int code : {139, 140, 141, 161}) {
+    EXPECT_EQ(Glyph8(code)[2], Glyph8('i')[2]) << code;
+    EXPECT_EQ(Glyph8(code)[6], Glyph8('i')[6]) << code;
+  }
 }
 
 TEST(FontTest, OutOfRangeRequestsGiveEmptyRows) {

@@ -1,5 +1,6 @@
 // Sound and typing on the whole shell run headless: every bell is heard (through the WAV file),
-// an Escape ends a long foreground sound and closes its window, replayed typing loses no key.
+// an Escape ends a long foreground sound and closes its window, replayed typing loses no key and
+// types characters beyond ASCII as the code page's codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -198,6 +199,42 @@ TEST_F(SoundAndTypingTest, ReplayedTypingLongerThanTheBufferReachesTheInterprete
   std::getline(in, line);
   EXPECT_EQ(line.substr(0, 2), "in");
   EXPECT_EQ(run.shell().ScriptCount, 0) << "the interpreter ended and the script went on";
+}
+
+// Whether the screen shows the 8x8 glyph of `code` somewhere in colour `colour` (every pixel of
+// the glyph's cell as the glyph has it).
+bool ShowsGlyph(const Pc& pc, int code, int colour) {
+  for (int y = 0; y + 8 <= pc.vga.Height(); ++y) {
+    for (int x = 0; x + 8 <= pc.vga.Width(); ++x) {
+      bool same = true;
+      for (int r = 0; r < 8 && same; ++r) {
+        const uint8_t bits = Vga::RomFontGlyph(code, r);
+        for (int b = 0; b < 8 && same; ++b) {
+          const bool set = (bits & (0x80 >> b)) != 0;
+          same = (pc.vga.ReadPixel(x + b, y + r) == colour) == set;
+        }
+      }
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
+// Replayed text in UTF-8 reaches "input" as code page 437 codes, and the window draws their
+// glyphs; the euro sign, which the code page lacks, is dropped.
+TEST_F(SoundAndTypingTest, TypedCharactersBeyondAsciiAreCodePage437AndDrawn) {
+  drive.WriteStandard();
+  Boot({"newwin 0,10,10,T", "dim a$", "input \"Name\" a$", "print a$", "idle", "sleep 1",
+        "goto idle"});
+  ShellRun run(drive.Root(), At(kInLoop, "text Gr\xc3\xbc\xc3\x9f\xe2\x82\xac \xc2\xa3") +
+                                 At(kInLoop + 2, "key Enter") + At(kInLoop + 3, "quit"));
+  EXPECT_EQ(run.Run(), 0);
+  const ScriptSlot& slot = run.shell().scripts[1];
+  ASSERT_EQ(slot.strNames[1], "a$");
+  EXPECT_EQ(slot.strValues[1], "Gr\x81\xe1 \x9c");
+  for (const int code : {0x81, 0xE1, 0x9C}) {
+    EXPECT_TRUE(ShowsGlyph(run.pc(), code, 15)) << "no glyph of code " << code;
+  }
 }
 
 // The program run headless on the drive with a limit of 20 virtual seconds: what it wrote on

@@ -92,8 +92,9 @@ class Vga {
   // what PrintText wrote in a graphics mode).
   std::string TextRow(int row) const;
 
-  // 8x8 font, bit 7 leftmost. Codes 32-127 are letters and signs, 176-223 shades, lines and
-  // blocks; 0 and 255 are blank; the others show a small hollow square. 0 outside 0-255/0-7.
+  // 8x8 font, bit 7 leftmost: every code of code page 437 (symbols 1-31, ASCII, accented
+  // letters, lines and blocks 176-223, Greek and mathematical signs); 0, 32 and 255 are blank.
+  // 0 outside 0-255/0-7.
   static uint8_t RomFontGlyph(int code, int row);
   static uint8_t CellFontGlyph(int code, int row);  // 8x16 font for mode 12h and text mode
 
