@@ -158,8 +158,9 @@ TEST(ManualExamples, EveryScriptBlockHasATestComment) {
   }
 }
 
-// The README's first script: the indented lines of its section, opened from the desk.
-TEST(ManualExamples, TheReadmesFirstScriptGreets) {
+// The README's first script: the indented lines of its section, saved on a copy of the shipped
+// drive and opened as the first icon clicked, in the slot the boot script (longer than it) had.
+TEST(ManualExamples, TheReadmesFirstScriptGreetsAsTheFirstIconClickedOnTheShippedDrive) {
   std::ifstream in(fs::path(VELM_SOURCE_DIR) / "README.md");
   std::vector<std::string> lines;
   bool inSection = false;
@@ -170,13 +171,32 @@ TEST(ManualExamples, TheReadmesFirstScriptGreets) {
   }
   ASSERT_GE(lines.size(), 3u);
   FixtureDrive drive;
-  drive.WriteStandard();
+  drive.CopyShippedRoot();
   drive.WriteLines("desk/first.BAS", lines);
-  ShellRun run(drive.Root(),
-               "1 move 639 479\n15 click left 45 15\n15.5 move 639 479\n"
-               "16 text Ada\n18 key Enter\n20 quit\n");
-  ASSERT_EQ(run.Run(), 0);
+  const Point icon = DeskIconPoint(drive.Root(), "first.BAS");
+  ASSERT_GE(icon.x, 0);
+  ShellRun run(drive.Root(), "1 move 639 479\n15 click left " + std::to_string(icon.x) + " " +
+                                 std::to_string(icon.y) +
+                                 "\n15.5 move 639 479\n16 text Ada\n18 key Enter\n22 quit\n");
+  int slotOfFirst = 0;
+  size_t bootLines = 0;
+  run.SetProbe([&](Pc&, Shell& shell) {
+    const ScriptSlot& slot = shell.scripts[1];
+    if (slot.lineCount > 0 && slot.lines[0] == lines[0]) slotOfFirst = 1;
+    if (slot.lineCount > 0 && slot.lines[0].find("boot script") != std::string::npos) {
+      bootLines = static_cast<size_t>(slot.lineCount);
+    }
+  });
+  ASSERT_EQ(run.Run(), 0) << run.Terminal();
+  EXPECT_EQ(slotOfFirst, 1) << "opened in the slot the boot script had";
+  EXPECT_GT(bootLines, lines.size()) << "the boot script is the longer one";
+  EXPECT_TRUE(ShowsText(run.pc().vga, "Your name ?Ada"));
   EXPECT_TRUE(ShowsText(run.pc().vga, "Hello Ada"));
+  // It halts after its last line with its window open, as the README says.
+  const Shell& shell = run.shell();
+  EXPECT_EQ(shell.WindowCount, 1);
+  EXPECT_EQ(shell.windows[1].title, "First");
+  EXPECT_EQ(shell.ScriptCount, 1);
 }
 
 TEST_P(ManualExample, RunsAndDoesWhatTheTextSays) {
