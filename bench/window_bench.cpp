@@ -406,6 +406,35 @@ BENCHMARK(BM_IdleDesktopCpu)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// One desk script launched on a desktop in the window, on the real clock, run until it ends (or
+// `limit` seconds): the wall time and the statements it ran. `trace` logs it when not null.
+struct WindowScriptRun {
+  double seconds = 0.0;
+  uint64_t statements = 0;
+};
+WindowScriptRun RunScriptInWindow(SdlScreen& screen, const fs::path& root, const char* path,
+                                  double limit, TraceLog* trace) {
+  PcOptions options;
+  options.virtualClock = false;
+  Pc pc(options);
+  MountRoot(pc, root);
+  SdlHost host(screen, nullptr, nullptr, 0);
+  pc.host = &host;
+  Shell shell(pc);
+  shell.trace = trace;
+  pc.SetScreenMode(12);
+  EnterMainLoop(shell);
+  LaunchFile(shell, path);
+  const uint64_t workBefore = pc.work;
+  const Steady::time_point start = Steady::now();
+  while (shell.CurrentSlot > 0 && SecondsSince(start) < limit) MainLoopPass(shell);
+  WindowScriptRun run{SecondsSince(start), pc.work - workBefore};
+  if (trace != nullptr) trace->Finish(pc.clock.Elapsed());
+  shell.trace = nullptr;
+  pc.host = nullptr;
+  return run;
+}
+
 // 100,000 statements of one script, a pass each, in the window with nothing holding it back.
 void BM_Script100kStatementsInWindow(benchmark::State& state) {
   Video video;
@@ -418,22 +447,11 @@ void BM_Script100kStatementsInWindow(benchmark::State& state) {
   drive.WriteLines("desk/count.BAS", {"rem Velm_file counting", "dim n%", "top", "let n% inc 1",
                                       "if n% < 25000", "goto top", "end_if", "end"});
   for (auto _ : state) {
-    PcOptions options;
-    options.virtualClock = false;
-    Pc pc(options);
-    MountRoot(pc, drive.Root());
-    SdlHost host(screen, nullptr, nullptr, 0);
-    pc.host = &host;
-    Shell shell(pc);
-    pc.SetScreenMode(12);
-    EnterMainLoop(shell);
-    LaunchFile(shell, "C:\\desk\\count.BAS");
-    const uint64_t workBefore = pc.work;
-    const Steady::time_point start = Steady::now();
-    while (shell.CurrentSlot > 0 && SecondsSince(start) < 60.0) MainLoopPass(shell);
-    state.SetIterationTime(SecondsSince(start));
-    state.counters["statements"] = static_cast<double>(pc.work - workBefore);
-    pc.host = nullptr;
+    const WindowScriptRun run =
+        RunScriptInWindow(screen, drive.Root(), "C:\\desk\\count.BAS", 60.0, nullptr);
+    state.SetIterationTime(run.seconds);
+    state.counters["statements"] = static_cast<double>(run.statements);
+    state.counters["passes_per_second"] = static_cast<double>(run.statements) / run.seconds;
   }
 }
 BENCHMARK(BM_Script100kStatementsInWindow)
@@ -452,29 +470,13 @@ void BM_TraceOfASleepInWindow(benchmark::State& state) {
   drive.WriteStandard();
   drive.WriteLines("desk/sleeper.BAS", {"rem Velm_file sleeper", "sleep 60", "end"});
   for (auto _ : state) {
-    PcOptions options;
-    options.virtualClock = false;
-    Pc pc(options);
-    MountRoot(pc, drive.Root());
-    SdlHost host(screen, nullptr, nullptr, 0);
-    pc.host = &host;
-    Shell shell(pc);
     std::ostringstream out;
     TraceLog log(out, TraceLog::kDefaultLimit);
-    shell.trace = &log;
-    pc.SetScreenMode(12);
-    EnterMainLoop(shell);
-    LaunchFile(shell, "C:\\desk\\sleeper.BAS");
-    const uint64_t workBefore = pc.work;
-    const Steady::time_point start = Steady::now();
-    while (shell.CurrentSlot > 0 && SecondsSince(start) < 90.0) MainLoopPass(shell);
-    const double wall = SecondsSince(start);
-    log.Finish(pc.clock.Elapsed());
-    shell.trace = nullptr;
-    state.SetIterationTime(wall);
+    const WindowScriptRun run =
+        RunScriptInWindow(screen, drive.Root(), "C:\\desk\\sleeper.BAS", 90.0, &log);
+    state.SetIterationTime(run.seconds);
     state.counters["trace_bytes"] = static_cast<double>(out.str().size());
-    state.counters["passes_per_second"] = static_cast<double>(pc.work - workBefore) / wall;
-    pc.host = nullptr;
+    state.counters["passes_per_second"] = static_cast<double>(run.statements) / run.seconds;
   }
 }
 BENCHMARK(BM_TraceOfASleepInWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -149,6 +149,27 @@ TEST(ScriptTrace, ASleepOfAMinuteIsTwoLines) {
   EXPECT_LT(traced.text.size(), 2000u) << traced.text;
 }
 
+// The manual's figures for sleep: it counts clock ticks of 1/18.2 s, so a sleep ends at the first
+// tick by which its time has passed since the tick it began in.
+TEST(ScriptTrace, ASleepLastsWholeClockTicks) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("system/boot.BAS",
+                   {"rem Velm_file boot", "sleep 0.01", "sleep 1", "sleep 0.01", "end"});
+  const TracedRun traced = RunTraced(drive, "20 key Escape\n");
+  std::vector<double> starts;
+  for (const std::string& line : traced.lines) {
+    if (line.find(": sleep") != std::string::npos || line.find("line  4: end") != std::string::npos)
+      starts.push_back(std::stod(line.substr(0, 11)));
+  }
+  ASSERT_EQ(starts.size(), 4u) << traced.text;
+  const double tick = 1.0 / 18.2;
+  EXPECT_LE(starts[1] - starts[0], tick + 0.001) << "sleep 0.01 ends at the next tick";
+  EXPECT_GT(starts[2] - starts[1], 18 * tick);
+  EXPECT_LE(starts[2] - starts[1], 19 * tick + 0.001) << "sleep 1 is 19 ticks at most";
+  EXPECT_LE(starts[3] - starts[2], tick + 0.001);
+}
+
 TEST(ScriptTrace, AHeadlessRunLogsStatementsWindowsReportsAndTheEnd) {
   testing::FixtureDrive drive;
   drive.WriteStandard();
