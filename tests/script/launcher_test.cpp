@@ -243,14 +243,23 @@ TEST_F(Launcher, SeedsTheGeneratorAtEveryLoad) {
   }
 }
 
-TEST_F(Launcher, MissingScriptFailsLikeAnyFile) {
-  try {
-    LaunchFile(shell_, "C:\\NONE.BAS");
-    FAIL() << "no error";
-  } catch (const DosError& error) {
-    EXPECT_STREQ(error.what(), "File not found");
+// A missing script, and one with no line unless the caller passes it over, fail as any file
+// does; nothing is counted.
+TEST_F(Launcher, MissingOrEmptyScriptFailsLikeAnyFile) {
+  std::ofstream(folder_ / "EMPTY.BAS", std::ios::binary) << "";
+  const struct {
+    const char* path;
+    const char* report;
+  } cases[] = {{"C:\\NONE.BAS", "File not found"}, {"C:\\EMPTY.BAS", "Input past end of file"}};
+  for (const auto& c : cases) {
+    try {
+      LaunchFile(shell_, c.path);
+      ADD_FAILURE() << c.path << ": no error";
+    } catch (const DosError& error) {
+      EXPECT_STREQ(error.what(), c.report) << c.path;
+    }
+    EXPECT_EQ(shell_.ScriptCount, 0) << c.path;
   }
-  EXPECT_EQ(shell_.ScriptCount, 0);
 }
 
 TEST_F(Launcher, AFileWithNoLinePassedOverIsNotLoadedAndVelmGoesOn) {
@@ -263,17 +272,6 @@ TEST_F(Launcher, AFileWithNoLinePassedOverIsNotLoadedAndVelmGoesOn) {
     EXPECT_EQ(shell_.CurrentSlot, 0);
     EXPECT_FALSE(pc_.dos.IsOpen(1));
   }
-}
-
-TEST_F(Launcher, AFileWithNoLineOtherwiseFailsLikeAnyFileReadPastItsEnd) {
-  std::ofstream(folder_ / "EMPTY.BAS", std::ios::binary) << "";
-  try {
-    LaunchFile(shell_, "C:\\EMPTY.BAS");
-    FAIL() << "no error";
-  } catch (const DosError& error) {
-    EXPECT_STREQ(error.what(), "Input past end of file");
-  }
-  EXPECT_EQ(shell_.ScriptCount, 0);
 }
 
 TEST_F(Launcher, DosProgramMakesTheTopScriptWindowActive) {
