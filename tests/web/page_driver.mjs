@@ -86,9 +86,9 @@ export async function clickPixel(page, x, y) {
   await page.mouse.click(point.x, point.y);
 }
 
-export async function waitFor(page, condition, what, timeout = STEP_MS) {
+export async function waitFor(page, condition, what, timeout = STEP_MS, ...args) {
   try {
-    await page.waitForFunction(condition, { timeout, polling: 100 });
+    await page.waitForFunction(condition, { timeout, polling: 100 }, ...args);
   } catch {
     assert.fail(`timed out waiting for ${what}`);
   }

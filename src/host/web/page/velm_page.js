@@ -396,6 +396,17 @@ var velmPage = (function () {
     });
   }
 
+  // A file the editor or a shared link puts on the desk, kept as a dropped one; resolves to the
+  // line that reports it, rejects with the reason it was refused.
+  function saveDeskFile(name, bytes) {
+    return addDeskFile(new File([bytes], name)).then(function (line) {
+      return refreshDeskList().then(function () {
+        if (!line[1]) throw new Error(line[0]);
+        return line[0];
+      });
+    });
+  }
+
   // One file after the other, so that two of the same name do not race; every file gets its line.
   function dropFiles(files) {
     var lines = [];
@@ -585,7 +596,7 @@ var velmPage = (function () {
     // What the page's other parts (velm_*.js) build on.
     DESK: DESK, canvas: canvas, audio: audio, beforeStart: beforeStart, params: params,
     queue: queue, pointerFields: pointerFields, startAudio: startAudio, showMessage: showMessage,
-    layout: layout, restart: restart, addDeskFile: addDeskFile, removeDeskFile: removeDeskFile,
+    layout: layout, restart: restart, saveDeskFile: saveDeskFile, removeDeskFile: removeDeskFile,
     refusal: refusal, withCString: withCString, storedFiles: function () {
       return storeRequest('readonly', function (store) { return store.getAll(); });
     },
