@@ -13,8 +13,12 @@ export const pageErrors = [];
 
 // A page of velm, started as a user starts it: a click on the first screen (`start: false`
 // leaves it up). `prepare` is given the page before it loads (to throttle its network, say).
-export async function openPageIn(browser, url, query = '', { start = true, prepare = null } = {}) {
+// The page's service worker is passed by (`serviceWorker: true` keeps it): it would answer
+// from its copies, past a throttled network.
+export async function openPageIn(browser, url, query = '',
+                                 { start = true, prepare = null, serviceWorker = false } = {}) {
   const page = await browser.newPage();
+  if (!serviceWorker) await page.setBypassServiceWorker(true);
   page.on('pageerror', (error) => {
     pageErrors.push(error.message);
     console.error('page error:', error.message);

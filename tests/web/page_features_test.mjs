@@ -414,7 +414,7 @@ describe('the page\'s controls', () => {
 describe('offline and installed', () => {
   test('after one visit the page starts with no server; it can be installed', async () => {
     const own = await serveSite(SITE);
-    let page = await openPageIn(browser, own.url, '', { start: false });
+    let page = await openPageIn(browser, own.url, '', { start: false, serviceWorker: true });
     await page.evaluate(() => navigator.serviceWorker.ready);
     const cdp = await page.createCDPSession();
     const errors = await cdp.send('Page.getInstallabilityErrors');
@@ -425,7 +425,7 @@ describe('offline and installed', () => {
 
     own.server.closeAllConnections();
     await new Promise((done) => own.server.close(done));
-    page = await openPageIn(browser, own.url);
+    page = await openPageIn(browser, own.url, '', { serviceWorker: true });
     await waitForDesktop(page);
     assert.equal(await page.evaluate(() => velmPage.stats.status), null);
     await page.close();
