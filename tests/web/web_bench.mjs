@@ -1,5 +1,6 @@
 // The page's figures in headless Chromium: page load to the first frame, StepScript against the
-// native build, pointer move to the presented frame, the idle page's CPU, the download size.
+// native build, pointer move to the presented frame, the CPU of the idle page and of scripts that
+// only wait, the download size.
 //
 //   node web_bench.mjs --site build-web/site --bench build-web/bench/velm_web_bench.js
 //                      [--native build-bench/script_bench]
@@ -10,6 +11,7 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
 import { launchChromium, serveSite } from './browser_harness.mjs';
+import { clickPixel, openPageIn } from './page_driver.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, bench: { type: 'string' }, native: { type: 'string' } },
@@ -120,6 +122,26 @@ try {
   report('pointer move to composited frame (median)', median(shown), 'ms', '< 16.7 ms');
   report('pointer move to composited frame (worst)', Math.max(...shown), 'ms', '< 16.7 ms');
   await page.close();
+
+  // Scripts that only wait, opened from their icons on a started page: the clock in "sleep",
+  // the form in "input". The page sleeps through their passes as on the idle desktop.
+  for (const [name, iconY] of [['clock in sleep', 75], ['form in input', 135]]) {
+    const waiting = await openPageIn(browser, site.url);
+    await waiting.waitForFunction(() => velmPage.stats.presents > 0, { timeout: 20000 });
+    await sleep(16000);  // past the boot script and its tune
+    await clickPixel(waiting, 45, iconY);
+    await sleep(3000);
+    const session = await waiting.createCDPSession();
+    await session.send('Performance.enable');
+    const taskSeconds = async () => (await session.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+    const before = await taskSeconds();
+    const from = Date.now();
+    await sleep(10000);
+    const share = (await taskSeconds() - before) / ((Date.now() - from) / 1000);
+    report(`${name}, page main thread busy`, share * 100, '% of a core', '< 3 %');
+    await waiting.close();
+  }
 
   // StepScript: the browser build of the loops against the native benchmark.
   if (options.bench) {
