@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "host/host_wait.h"
 #include "host/sdl/sdl_audio_sink.h"
 #include "host/sdl/sdl_input_map.h"
 #include "host/sdl/sdl_screen.h"
@@ -19,10 +20,6 @@ namespace velm {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-double SecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
 
 int ButtonBit(uint8_t sdlButton) {
   if (sdlButton == SDL_BUTTON_LEFT) return 1;
@@ -43,22 +40,16 @@ SdlHost::SdlHost(SdlScreen& screen, SdlAudioSink* audio, SessionRecorder* record
 void SdlHost::Poll(Pc& pc) {
   const SteadyClock::time_point now = SteadyClock::now();
   const bool quiet = idle_.Quiet(pc, now);
-  if (SecondsBetween(lastPump_, now) >= kPumpSeconds) {
-    lastPump_ = now;
-    PumpEvents(pc);
-    Service(pc);
-  }
+  if (pump_.Due(now)) TakeEvents(pc);
   if (quiet) IdleSleep(pc);
 }
 
 void SdlHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
-  const double now = pc.clock.Elapsed();
-  if (now >= deadline || (breakOnKey && pc.keyboard.HasKey())) return;
-  lastPump_ = SteadyClock::now();
-  const bool handled = PumpEvents(pc);
-  Service(pc);
-  if (handled) return;
-  double step = std::min(deadline - now, kWaitStepSeconds);
+  double step = WaitTurnSeconds(pc, deadline, breakOnKey, kWaitStepSeconds, [&] {
+    pump_.Taken(SteadyClock::now());
+    return TakeEvents(pc);
+  });
+  if (step <= 0.0) return;
   if (screen_.Stale(pc.vga)) step = std::min(step, SecondsUntilPresent(pc));
   if (step > 0.0 && AwaitEvent(pc, step)) Service(pc);
 }
@@ -72,11 +63,7 @@ void SdlHost::EndOfPass(Pc& pc) {
   if (nextPass_ == SteadyClock::time_point{} || nextPass_ + period < now) nextPass_ = now;
   nextPass_ += period;
   while ((now = SteadyClock::now()) < nextPass_) {
-    if (SecondsBetween(lastPump_, now) >= kPumpSeconds) {
-      lastPump_ = now;
-      PumpEvents(pc);
-      Service(pc);
-    }
+    if (pump_.Due(now)) TakeEvents(pc);
     double step = std::min(SecondsBetween(now, nextPass_), kWaitStepSeconds);
     if (screen_.Stale(pc.vga)) step = std::min(step, SecondsUntilPresent(pc));
     if (step > 0.0 && AwaitEvent(pc, step)) Service(pc);
@@ -118,12 +105,18 @@ bool SdlHost::PumpEvents(Pc& pc) {
   return any;
 }
 
+bool SdlHost::TakeEvents(Pc& pc) {
+  const bool handled = PumpEvents(pc);
+  Service(pc);
+  return handled;
+}
+
 bool SdlHost::AwaitEvent(Pc& pc, double seconds) {
   if (seconds >= 0.001) {
     SDL_Event event;
     const bool came = SDL_WaitEventTimeout(&event, static_cast<int>(seconds * 1000.0)) != 0;
     // The wait pumped the events itself: the next poll need not pump again at once.
-    lastPump_ = SteadyClock::now();
+    pump_.Taken(SteadyClock::now());
     if (!came) return false;
     Handle(pc, event);
     PumpEvents(pc);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "host/host_wait.h"
 #include "host/idle_pacing.h"
 #include "platform/host.h"
 
@@ -42,6 +43,7 @@ class SdlHost : public Host {
   using TimePoint = std::chrono::steady_clock::time_point;
   // Handles every waiting event; true when there was one.
   bool PumpEvents(Pc& pc);
+  bool TakeEvents(Pc& pc);  // PumpEvents, then Service; whether there were events
   void Handle(Pc& pc, const SDL_Event& event);
   // Waits up to `seconds` for an event and handles it (and any that follow); true when one came.
   bool AwaitEvent(Pc& pc, double seconds);
@@ -60,7 +62,7 @@ class SdlHost : public Host {
   double passSeconds_;
   int buttons_ = 0;
   IdleTracker idle_;
-  TimePoint lastPump_{};
+  PumpTimer pump_{kPumpSeconds};
   TimePoint lastPresent_{};
   TimePoint nextPass_{};
 };

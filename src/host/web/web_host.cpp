@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/browser_input.h"
+#include "host/host_wait.h"
 #include "host/screen_layout.h"
 #include "host/web/web_imports.h"
 #include "platform/pc.h"
@@ -12,11 +13,6 @@
 namespace velm {
 
 namespace {
-
-double SecondsBetween(std::chrono::steady_clock::time_point from,
-                      std::chrono::steady_clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
 
 // A point on the canvas to the pixel of the current screen under it.
 void MovePointer(Pc& pc, const std::array<int32_t, kWebEventFields>& fields) {
@@ -30,11 +26,7 @@ void MovePointer(Pc& pc, const std::array<int32_t, kWebEventFields>& fields) {
 void WebHost::Poll(Pc& pc) {
   const SteadyClock::time_point now = SteadyClock::now();
   const bool quiet = idle_.Quiet(pc, now);
-  if (SecondsBetween(lastPump_, now) >= kPumpSeconds) {
-    lastPump_ = now;
-    PumpEvents(pc);
-    Service(pc);
-  }
+  if (pump_.Due(now)) TakeEvents(pc);
   if (quiet) {
     double seconds =
         idle_.QuietSeconds(now) >= kDeepIdleAfterSeconds
@@ -48,13 +40,11 @@ void WebHost::Poll(Pc& pc) {
 }
 
 void WebHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
-  const double now = pc.clock.Elapsed();
-  if (now >= deadline || (breakOnKey && pc.keyboard.HasKey())) return;
-  lastPump_ = SteadyClock::now();
-  const bool handled = PumpEvents(pc);
-  Service(pc);
-  if (handled) return;
-  double step = std::min(deadline - now, kWaitStepSeconds);
+  double step = WaitTurnSeconds(pc, deadline, breakOnKey, kWaitStepSeconds, [&] {
+    pump_.Taken(SteadyClock::now());
+    return TakeEvents(pc);
+  });
+  if (step <= 0.0) return;
   if (Stale(pc.vga)) step = std::min(step, SecondsUntilPresent());
   Yield(pc, step);
 }
@@ -62,9 +52,14 @@ void WebHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
 void WebHost::Yield(Pc& pc, double seconds) {
   velm_web_yield(std::max(seconds, 0.0) * 1000.0);
   lastYield_ = SteadyClock::now();
-  lastPump_ = lastYield_;
-  PumpEvents(pc);
+  pump_.Taken(lastYield_);
+  TakeEvents(pc);
+}
+
+bool WebHost::TakeEvents(Pc& pc) {
+  const bool handled = PumpEvents(pc);
   Service(pc);
+  return handled;
 }
 
 // The page sleeps a fixed time, and events that come meanwhile are delivered on waking: the
@@ -137,7 +132,7 @@ bool WebHost::ConfirmShutdown(Pc& pc) {
   const bool end = velm_web_confirm_end() != 0;
   const SteadyClock::time_point now = SteadyClock::now();
   lastYield_ = now;
-  lastPump_ = now;
+  pump_.Taken(now);
   idle_.InputDelivered(now);
   return end;
 }

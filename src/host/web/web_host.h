@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/host_wait.h"
 #include "host/idle_pacing.h"
 #include "host/web/web_imports.h"
 #include "platform/display/vga.h"
@@ -60,6 +61,7 @@ class WebHost : public Host {
   using SteadyClock = std::chrono::steady_clock;
   bool PumpEvents(Pc& pc);     // true when there was an event, which ends the program's idleness
   bool DeliverEvents(Pc& pc);  // PumpEvents' work
+  bool TakeEvents(Pc& pc);     // PumpEvents, then Service; whether there were events
   void Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, bool down);
   void Yield(Pc& pc, double seconds);
   void Service(Pc& pc);  // the speaker told the time, a due frame
@@ -75,7 +77,7 @@ class WebHost : public Host {
   // kShortestPressSeconds, so the program's polls see it down however short the click.
   std::optional<std::array<int32_t, kWebEventFields>> deferredRelease_;
   SteadyClock::time_point pressedAt_{};
-  SteadyClock::time_point lastPump_{};
+  PumpTimer pump_{kPumpSeconds};
   SteadyClock::time_point lastYield_{};
   SteadyClock::time_point lastPresent_{};
   uint64_t shownChange_ = ~uint64_t{0};
