@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "desktop/desk_fixture.h"
 #include "desktop/directory_listing.h"
@@ -77,6 +79,62 @@ void BM_Wallpaper(benchmark::State& state) {
   DrawWallpaper(state, pc, "C:\\wall.bmp");
 }
 BENCHMARK(BM_Wallpaper)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+
+// The floor a wallpaper's drawing is measured against: the file read whole from the host and
+// its 640 x 480 pixels expanded into a byte a pixel (4 bits: two a byte; 8 bits: the byte / 8;
+// 24 bits: the blue byte), rows bottom-up, nothing else.
+size_t ExpandWallpaper(const fs::path& file, int bits, std::vector<uint8_t>& screen) {
+  std::string bytes(static_cast<size_t>(fs::file_size(file)), '\0');
+  if (FILE* in = std::fopen(file.c_str(), "rb")) {
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+  }
+  const size_t offset = bytes.size() >= 14 ? static_cast<unsigned char>(bytes[10]) |
+                                                 static_cast<unsigned char>(bytes[11]) << 8
+                                           : 0;
+  const size_t rowBytes = static_cast<size_t>(bits == 4 ? 320 : bits == 8 ? 640 : 1920);
+  for (int r = 0; r < 480; ++r) {
+    const auto* row = reinterpret_cast<const unsigned char*>(bytes.data()) + offset +
+                      static_cast<size_t>(479 - r) * rowBytes;
+    uint8_t* out = screen.data() + static_cast<size_t>(r) * 640;
+    for (int p = 0; p < 640; ++p) {
+      const auto i = static_cast<size_t>(p);
+      out[i] = bits == 4   ? static_cast<uint8_t>(p % 2 == 0 ? row[i / 2] >> 4 : row[i / 2] & 15)
+               : bits == 8 ? static_cast<uint8_t>(row[i] / 8)
+                           : row[i * 3];
+    }
+  }
+  return bytes.size();
+}
+
+// Both in one run, round by round: the reader's time over the floor's (times_floor).
+void BM_WallpaperToFloor(benchmark::State& state) {
+  using Seconds = std::chrono::duration<double>;
+  const int bits = static_cast<int>(state.range(0));
+  BenchFolder folder("floor" + std::to_string(bits));
+  folder.Write("wall.bmp", testing::MakeBmp(640, 480, bits, [&](int p, int row) {
+                 return (p / 8 + row / 4) % (bits == 4 ? 16 : 256);
+               }));
+  Pc pc;
+  pc.dos.MapDrive('C', folder.path());
+  pc.vga.SetScreenMode(12);
+  Shell shell(pc);
+  std::vector<uint8_t> screen(640 * 480);
+  double reader = 0.0;
+  double floor = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    DrawPictureFile(shell, 0, 0, "C:\\wall.bmp");
+    const auto middle = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ExpandWallpaper(folder.path() / "wall.bmp", bits, screen));
+    const auto end = std::chrono::steady_clock::now();
+    reader += Seconds(middle - start).count();
+    floor += Seconds(end - middle).count();
+    benchmark::DoNotOptimize(screen.data());
+  }
+  state.counters["times_floor"] = reader / floor;
+}
+BENCHMARK(BM_WallpaperToFloor)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 
 // ListDirectory of a desk folder with 255 files: DIR, the listing file, the sort.
 void BM_ListDirectory255(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/program_end.h"
@@ -43,14 +44,23 @@ class PictureBytes {
   void SetOffset(int64_t offset) { offset_ = std::max<int64_t>(offset, 0); }
   void Skip(int64_t bytes) { offset_ += std::max<int64_t>(bytes, 0); }
 
-  // Reads count bytes into buffer (resized to count).
+  // Reads count bytes into buffer (resized to count). The file is read ahead in blocks, so a
+  // picture's rows cost a few host reads, not one each.
   void Read(size_t count, std::string& buffer) {
     buffer.assign(count, '\0');
     if (count == 0) return;
     if (offset_ < length_) {
-      dos_.Seek(kPictureFile, offset_ + 1);
-      const std::string got = dos_.ReadBytes(kPictureFile, count);
-      std::copy(got.begin(), got.end(), buffer.begin());
+      if (!Holds(count)) {
+        dos_.Seek(kPictureFile, offset_ + 1);
+        block_ = dos_.ReadBytes(kPictureFile, std::max(count, kReadAhead));
+        blockStart_ = offset_;
+        loaded_ = true;
+      }
+      const auto from = static_cast<size_t>(offset_ - blockStart_);
+      if (from < block_.size()) {
+        const size_t n = std::min(count, block_.size() - from);
+        std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(from), n, buffer.begin());
+      }
     }
     offset_ += static_cast<int64_t>(count);
   }
@@ -75,10 +85,21 @@ class PictureBytes {
   }
 
  private:
+  static constexpr size_t kReadAhead = size_t{64} << 10;
+  // Whether the block read last has the `count` bytes from the offset on: inside it, or past a
+  // block that ended at the file's end, where they read as zero.
+  bool Holds(size_t count) const {
+    const int64_t blockEnd = blockStart_ + static_cast<int64_t>(block_.size());
+    return loaded_ && offset_ >= blockStart_ &&
+           (offset_ + static_cast<int64_t>(count) <= blockEnd || blockEnd >= length_);
+  }
   Dos& dos_;
   int64_t length_ = 0;
   int64_t offset_ = 0;
   std::string scratch_;
+  std::string block_;
+  int64_t blockStart_ = 0;
+  bool loaded_ = false;
 };
 
 struct Placement {
@@ -110,17 +131,26 @@ void LoadGreyRamp(Pc& pc) {
   }
 }
 
-int PixelColour(const std::string& row, int bits, int p) {
-  const size_t index = static_cast<size_t>(p);
+// The colours of pixels first, first + 1, ... of a row, one loop per depth.
+void ExpandRow(const std::string& row, int bits, int first, std::vector<uint8_t>& colours) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());
+  const size_t n = colours.size();
+  const auto start = static_cast<size_t>(first);
+  uint8_t* out = colours.data();
   switch (bits) {
-    case 4: {
-      const unsigned byte = PictureBytes::Byte(row, index / 2);
-      return static_cast<int>(p % 2 == 0 ? byte >> 4 : byte & 0x0F);
-    }
+    case 4:
+      for (size_t i = 0; i < n; ++i) {
+        const size_t p = start + i;
+        const unsigned byte = bytes[p / 2];
+        out[i] = static_cast<uint8_t>(p % 2 == 0 ? byte >> 4 : byte & 0x0F);
+      }
+      break;
     case 8:
-      return static_cast<int>(PictureBytes::Byte(row, index) / 8);
+      for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(bytes[start + i] / 8);
+      break;
     default:
-      return static_cast<int>(PictureBytes::Byte(row, index * 3));  // the blue byte
+      for (size_t i = 0; i < n; ++i) out[i] = bytes[(start + i) * 3];  // the blue byte
+      break;
   }
 }
 
@@ -151,12 +181,14 @@ void DrawImage(Shell& shell, PictureBytes& file, const Placement& at) {
     r -= passed;
   }
   const int pixels = std::clamp(vga.Width() - at.x, 0, width);
+  const int first = std::max(0, -at.x);
   std::string row;
+  std::vector<uint8_t> colours(static_cast<size_t>(std::max(pixels - first, 0)));
   for (; r >= 0 && at.y + r >= 0; --r) {
     file.Read(static_cast<size_t>(rowBytes), row);
-    for (int p = std::max(0, -at.x); p < pixels; ++p) {
-      vga.DrawPixel(at.x + p, at.y + r, PixelColour(row, bits, p));
-    }
+    if (colours.empty()) continue;
+    ExpandRow(row, bits, first, colours);
+    vga.DrawPixels(at.x + first, at.y + r, colours.data(), static_cast<int>(colours.size()));
   }
 }
 

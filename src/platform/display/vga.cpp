@@ -127,6 +127,18 @@ void Vga::DrawPixel(int x, int y, int colour) {
   ++changes_;
 }
 
+void Vga::DrawPixels(int x, int y, const uint8_t* colours, int count) {
+  if (!Graphics() || static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) return;
+  // Only the part on the screen; the colours keep the mode's bits.
+  const int64_t from = std::max<int64_t>(0, -int64_t{x});
+  const int64_t to = std::min<int64_t>(count, int64_t{width_} - x);
+  if (from >= to) return;
+  uint8_t* row = Row(y) + x;
+  const uint8_t mask = mode_ == 13 ? 0xFF : 0x0F;
+  for (int64_t i = from; i < to; ++i) row[i] = static_cast<uint8_t>(colours[i] & mask);
+  ++changes_;
+}
+
 int Vga::ReadPixel(int x, int y) const {
   if (!Graphics() || static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
       static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) {

@@ -46,6 +46,8 @@ class Vga {
   // Everything clips at the screen edge; text mode has no pixels at all.
   void DrawPixel(int x, int y, int colour);
   int ReadPixel(int x, int y) const;  // -1 off the screen
+  // DrawPixel(x + i, y, colours[i]) for i from 0 to count - 1, in one call.
+  void DrawPixels(int x, int y, const uint8_t* colours, int count);
   void DrawLine(int x1, int y1, int x2, int y2, int colour);
   void DrawBox(int x1, int y1, int x2, int y2, int colour);
   void FillBox(int x1, int y1, int x2, int y2, int colour);
