@@ -2,7 +2,6 @@
 // listing of a full table (DIR into a file, read back, sorted); and the text viewer on files
 // no text viewer should have to read whole.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "shell/shell.h"
+#include "support/temp_folder.h"
 #include "viewer/text_viewer.h"
 
 namespace velm {
@@ -26,29 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BenchFolder {
- public:
-  explicit BenchFolder(const std::string& tag) {
-    path_ = fs::temp_directory_path() / ("velm-bench-" + tag + "-" + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories((path_ / relative).parent_path());
-    std::ofstream out(path_ / relative, std::ios::binary);
-    out << bytes;
-  }
-
- private:
-  fs::path path_;
-};
+using BenchFolder = testing::TempFolder;
 
 void DrawWallpaper(benchmark::State& state, Pc& pc, const std::string& path) {
   pc.vga.SetScreenMode(12);
@@ -70,7 +48,7 @@ BENCHMARK(BM_ShippedWallpaper)->Unit(benchmark::kMillisecond);
 
 void BM_Wallpaper(benchmark::State& state) {
   const int bits = static_cast<int>(state.range(0));
-  BenchFolder folder("wall" + std::to_string(bits));
+  BenchFolder folder;
   folder.Write("wall.bmp", testing::MakeBmp(640, 480, bits, [&](int p, int row) {
                  return (p / 8 + row / 4) % (bits == 4 ? 16 : 256);
                }));
@@ -138,7 +116,7 @@ BENCHMARK(BM_WallpaperToFloor)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillis
 
 // ListDirectory of a desk folder with 255 files: DIR, the listing file, the sort.
 void BM_ListDirectory255(benchmark::State& state) {
-  BenchFolder folder("list");
+  BenchFolder folder;
   std::mt19937 random(7);
   std::vector<int> numbers(255);
   for (int i = 0; i < 255; ++i) numbers[static_cast<size_t>(i)] = i;
@@ -148,6 +126,7 @@ void BM_ListDirectory255(benchmark::State& state) {
     std::snprintf(name, sizeof name, "desk/F%05d.TXT", n * 37 % 1000);
     folder.Write(name, "x");
   }
+  folder.Folder("tmp");  // where the listing file goes
   Pc pc;
   pc.dos.MapDrive('C', folder.path());
   Shell shell(pc);
@@ -207,7 +186,7 @@ void ViewDeskFile(benchmark::State& state, BenchFolder& folder) {
 
 // 100 MB without a line end.
 void BM_ViewOneLine100MB(benchmark::State& state) {
-  BenchFolder folder("view-line");
+  BenchFolder folder;
   fs::create_directories(folder.path() / "desk");
   {
     std::ofstream out(folder.path() / "desk" / "big.txt", std::ios::binary);
@@ -220,7 +199,7 @@ BENCHMARK(BM_ViewOneLine100MB)->Unit(benchmark::kMillisecond);
 
 // 1 GB of zero bytes that the disk does not hold.
 void BM_ViewSparse1GB(benchmark::State& state) {
-  BenchFolder folder("view-sparse");
+  BenchFolder folder;
   fs::create_directories(folder.path() / "desk");
   const fs::path big = folder.path() / "desk" / "big.txt";
   std::ofstream(big, std::ios::binary).close();

@@ -47,25 +47,10 @@ TEST(Shutdown, CurtainBlackensTheEvenRowsThenTheMessageShows) {
   EXPECT_EQ(vga.TextRow(25).find("p l e a s e"), std::string::npos) << "printed after the wait";
 }
 
+// After the wait the message stands at row 25, column 30. The two ways differ in two steps
+// only: "system" hides the pointer first and writes the message on an empty screen; Escape
+// leaves both as they are.
 TEST(Shutdown, PleaseWaitIsPrintedAtRow25Column30AfterTheWait) {
-  FixtureDrive drive;
-  drive.WriteStandard();
-  ShellRun run(drive.Root(), "");
-  Pc& pc = run.pc();
-  pc.dos.MapDrive('C', drive.Root());
-  pc.SetScreenMode(12);
-  const double start = pc.clock.Elapsed();
-  ShutdownScreen(run.shell(), {});
-  EXPECT_GE(pc.clock.Elapsed() - start, 2.0);
-  EXPECT_EQ(pc.vga.TextRow(25).substr(29, 28), "p l e a s e    w a i t . . .");
-  EXPECT_EQ(pc.vga.TextRow(25).substr(0, 29), std::string(29, ' '));
-  EXPECT_TRUE(pc.vga.CursorShown());
-  EXPECT_EQ(pc.vga.Mode(), 12);
-}
-
-// The two ways differ in two steps only: "system" hides the pointer first and writes the
-// message on an empty screen; Escape leaves both as they are.
-TEST(Shutdown, TheSystemStatementsTwoStepsAreItsOptions) {
   for (const bool system : {false, true}) {
     SCOPED_TRACE(system ? "system" : "Escape");
     FixtureDrive drive;
@@ -77,11 +62,16 @@ TEST(Shutdown, TheSystemStatementsTwoStepsAreItsOptions) {
     pc.vga.FillBox(0, 0, 639, 479, 3);
     pc.mouse.Reset();
     pc.mouse.Show();
+    const double start = pc.clock.Elapsed();
     ShutdownScreen(run.shell(), {.hidePointer = system, .clearScreen = system});
+    EXPECT_GE(pc.clock.Elapsed() - start, 2.0);
+    EXPECT_EQ(pc.vga.TextRow(25).substr(29, 28), "p l e a s e    w a i t . . .");
+    EXPECT_EQ(pc.vga.TextRow(25).substr(0, 29), std::string(29, ' '));
+    EXPECT_TRUE(pc.vga.CursorShown());
+    EXPECT_EQ(pc.vga.Mode(), 12);
     EXPECT_EQ(pc.vga.ReadPixel(600, 0), 0);
     EXPECT_EQ(pc.vga.ReadPixel(600, 1), system ? 0 : 3);
     EXPECT_EQ(pc.mouse.Visible(), !system);
-    EXPECT_EQ(pc.vga.TextRow(25).substr(29, 28), "p l e a s e    w a i t . . .");
   }
 }
 
