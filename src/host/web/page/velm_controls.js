@@ -33,7 +33,6 @@
   });
   document.addEventListener('fullscreenchange', function () {
     var on = document.fullscreenElement === area;
-    full.textContent = on ? 'Leave full screen' : 'Full screen';
     full.setAttribute('aria-pressed', String(on));
     page.layout();
     page.canvas.focus();
@@ -47,7 +46,6 @@
   var gain = null;
   function apply() {
     mute.setAttribute('aria-pressed', String(muted));
-    mute.textContent = muted ? 'Sound off' : 'Sound on';
     if (gain) gain.gain.value = muted ? 0 : Number(volume.value) / 100;
   }
   document.addEventListener('velm-audio', function (event) {

@@ -38,6 +38,7 @@
   } else {
     overlay.hidden = false;
     startButton.focus();
+    $('status').textContent = 'velm starts with a click on its first screen.';
   }
   page.beforeStart.push(function () { return gate; });
   overlay.addEventListener('click', begin);
