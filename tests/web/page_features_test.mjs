@@ -72,6 +72,21 @@ describe('the first screen', () => {
     await page.close();
   });
 
+  test('starts from the keyboard too, and Help brings the first screen back', async () => {
+    const page = await openPage('', { start: false });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'start-button');
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => velmPage.stats.presents > 0, 'velm to start');
+    await page.click('#help');
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('start').hidden,
+                                                document.getElementById('start-button').textContent]),
+                     [false, 'Back to velm']);
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('start').hidden, document.activeElement.id]),
+                     [true, 'screen']);
+    await page.close();
+  });
+
   test('a progress bar shows the WebAssembly arriving on a slow link', async () => {
     const page = await browser.newPage();
     await page.setBypassServiceWorker(true);  // the throttle is the page's, not the worker's
