@@ -156,6 +156,19 @@ TEST_F(Interpreter, TypeOfABigFileIsWholeUpToItsCtrlZ) {
   EXPECT_EQ(Shell("TYPE BIG.TXT > NUL"), "");
 }
 
+// TYPE of a file appended to itself shows the file as it was when TYPE began: reading on into
+// what the redirection wrote grew the file without end, until the disk was full.
+TEST_F(Interpreter, TypeOfAFileAppendedToItselfEnds) {
+  std::string big;
+  for (int i = 0; big.size() < (size_t{3} << 20); ++i) big += "line " + std::to_string(i) + "\r\n";
+  root.Write("self.txt", big);
+  Shell("TYPE SELF.TXT >> SELF.TXT");
+  EXPECT_EQ(status, 0);
+  const std::string after = root.Read("self.txt");
+  EXPECT_EQ(after.size(), 2 * big.size());
+  EXPECT_TRUE(after == big + big);
+}
+
 TEST_F(Interpreter, Echo) {
   EXPECT_EQ(Lines("ECHO"), (Rows{"ECHO is on"}));
   EXPECT_EQ(Lines("ECHO hello  world"), (Rows{"hello  world"}));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 #include "platform/dos/dos_impl.h"
@@ -460,13 +461,17 @@ void Dos::ReadHostFile(std::string_view path, size_t pieceBytes,
   const size_t size =
       ::fstat(fd.fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
   std::string piece(std::clamp<size_t>(size, 1, std::max<size_t>(pieceBytes, 1)), '\0');
-  for (;;) {
-    const ssize_t got = ::read(fd.fd, piece.data(), piece.size());
+  // A plain file is read as large as it was when opened: "TYPE F >> F" would otherwise read on
+  // into what it appends, without end.
+  size_t left = S_ISREG(info.st_mode) ? size : SIZE_MAX;
+  while (left > 0) {
+    const ssize_t got = ::read(fd.fd, piece.data(), std::min(piece.size(), left));
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowHostError(errno);
     }
     if (got == 0) return;
+    left -= static_cast<size_t>(got);
     if (!each(std::string_view(piece.data(), static_cast<size_t>(got)))) return;
   }
 }
