@@ -1,10 +1,14 @@
 // The DOS model's hot paths: the desk listing's DIR into a file, and reading lines.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/command/command_interpreter.h"
 #include "platform/pc.h"
@@ -32,6 +36,65 @@ void BM_DirOf255FilesIntoAFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 255);
 }
 BENCHMARK(BM_DirOf255FilesIntoAFile)->Unit(benchmark::kMillisecond);
+
+// TYPE of a big file (a sparse one: its bytes cost no disk) into a file or to NUL, in a child
+// process of its own: the child's peak memory less its peak before the command (peak_mb).
+// range(0): megabytes; range(1): 1 into \tmp\OUT.TXT, 0 to NUL.
+void BM_TypeBigFile(benchmark::State& state) {
+  ScratchFolder root;
+  const auto megabytes = static_cast<uintmax_t>(state.range(0));
+  const bool toFile = state.range(1) != 0;
+  fs::create_directories(root.path / "tmp");
+  { std::ofstream(root.path / "BIG.TXT") << ""; }
+  fs::resize_file(root.path / "BIG.TXT", megabytes << 20);
+  const std::string line =
+      toFile ? "TYPE C:\\BIG.TXT > C:\\tmp\\OUT.TXT" : "TYPE C:\\BIG.TXT > NUL";
+  double peak = 0.0;
+  for (auto _ : state) {
+    int pipes[2];
+    if (::pipe(pipes) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipes[0]);
+      velm::Pc pc;
+      pc.dos.MapDrive('C', root.path);
+      struct rusage before {};
+      ::getrusage(RUSAGE_SELF, &before);
+      velm::RunCommandLine(pc, line);
+      struct rusage after {};
+      ::getrusage(RUSAGE_SELF, &after);
+      const long grown = after.ru_maxrss - before.ru_maxrss;  // kilobytes
+      if (::write(pipes[1], &grown, sizeof grown) != sizeof grown) ::_exit(1);
+      ::_exit(0);
+    }
+    ::close(pipes[1]);
+    long grown = -1;
+    if (::read(pipes[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    ::close(pipes[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (grown < 0) {
+      state.SkipWithError("the child did not report");
+      return;
+    }
+    peak = static_cast<double>(grown) / 1024.0;
+  }
+  if (toFile && fs::file_size(root.path / "tmp" / "OUT.TXT") != (megabytes << 20)) {
+    state.SkipWithError("the copy is not whole");
+  }
+  state.counters["peak_mb"] = peak;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(megabytes << 20));
+}
+BENCHMARK(BM_TypeBigFile)
+    ->ArgNames({"mb", "to_file"})
+    ->Args({100, 1})
+    ->Args({1024, 0})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // 10,000 line reads of a CR LF text file.
 void BM_TenThousandLineReads(benchmark::State& state) {
