@@ -72,9 +72,18 @@ int32_t NextCodePoint(std::string_view text, size_t& pos) {
   } else {
     return -1;
   }
+  const size_t after = pos;
   for (int i = 0; i < extra; ++i) {
     if (pos >= text.size() || (byte(pos) & 0xC0) != 0x80) return -1;
     value = (value << 6) | (byte(pos++) & 0x3F);
+  }
+  // A longer form than the character needs ("\xC0\x8A" for a line feed), a surrogate or a
+  // number past Unicode is malformed too: it must not slip a control code into a line.
+  constexpr std::array<int32_t, 4> kLeast = {0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[static_cast<size_t>(extra)] || (value >= 0xD800 && value <= 0xDFFF) ||
+      value > 0x10FFFF) {
+    pos = after;
+    return -1;
   }
   return value;
 }
