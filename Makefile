@@ -52,10 +52,11 @@ web-test: web build
 web-bench: web
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target velm_web_bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELM_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target script_bench
+	@cmake --build build-bench -j $(JOBS) --target script_bench window_bench
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
 	node tests/web/web_bench.mjs --site $(WEB_BUILD)/site \
-	  --bench $(WEB_BUILD)/bench/velm_web_bench.js --native build-bench/script_bench
+	  --bench $(WEB_BUILD)/bench/velm_web_bench.js --native build-bench/script_bench \
+	  --window build-bench/window_bench
 
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELM_BENCH=ON >/dev/null

@@ -481,6 +481,26 @@ void BM_TraceOfASleepInWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceOfASleepInWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The counting script that make web-bench also runs in the page (bench/counting.BAS), for a few
+// seconds: statements a second of the window's whole main loop.
+void BM_CountingScriptInWindow(benchmark::State& state) {
+  Video video;
+  if (!video.Ok()) return state.SkipWithError("no display");
+  SdlScreen screen(1, false);
+  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  std::ifstream in(std::string(VELM_SOURCE_DIR) + "/bench/counting.BAS", std::ios::binary);
+  drive.Write("desk/counting.BAS", std::string(std::istreambuf_iterator<char>(in), {}));
+  for (auto _ : state) {
+    const WindowScriptRun run =
+        RunScriptInWindow(screen, drive.Root(), "C:\\desk\\counting.BAS", 3.0, nullptr);
+    state.SetIterationTime(run.seconds);
+    state.counters["statements_per_second"] = static_cast<double>(run.statements) / run.seconds;
+  }
+}
+BENCHMARK(BM_CountingScriptInWindow)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace velm
 

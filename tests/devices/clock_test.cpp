@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -39,6 +40,29 @@ TEST(ClockTest, ElapsedNeverGoesBack) {
   clock.AdvanceTo(std::nan(""));
   clock.AdvanceTo(std::numeric_limits<double>::infinity());
   EXPECT_DOUBLE_EQ(clock.Elapsed(), 5.0);
+}
+
+// The page's clock: the host time fed at its polls, held between them, never going back; the
+// timer reads it in whole ticks as ever. A virtual clock takes no feeding.
+TEST(ClockTest, AFedRealClockGivesTheTimeFedAndHoldsItBetweenFeeds) {
+  using Steady = std::chrono::steady_clock;
+  const Steady::time_point before = Steady::now();
+  Clock clock = Clock::Real(100.0);
+  const Steady::time_point start = Steady::now();
+  clock.FeedRealTime(start + std::chrono::milliseconds(2500));
+  const double fed = clock.Elapsed();
+  EXPECT_GE(fed, 2.5);
+  EXPECT_LE(fed, 2.5 + std::chrono::duration<double>(start - before).count());
+  EXPECT_EQ(clock.Elapsed(), fed) << "held until the next feed";
+  EXPECT_EQ(clock.TimerSeconds(), TimerAt(100.0 + fed));
+  clock.FeedRealTime(start);  // earlier than the last feed
+  EXPECT_EQ(clock.Elapsed(), fed);
+  clock.FeedRealTime(start + std::chrono::seconds(4));
+  EXPECT_GT(clock.Elapsed(), fed + 1.4);
+
+  Clock virtualClock = Clock::Virtual(0.0, {});
+  virtualClock.FeedRealTime(Steady::now() + std::chrono::seconds(9));
+  EXPECT_EQ(virtualClock.Elapsed(), 0.0);
 }
 
 TEST(ClockTest, TimerSecondsComesInWholeTicks) {

@@ -1,9 +1,10 @@
 // The page's figures in headless Chromium: page load to the first frame, StepScript against the
-// native build, pointer move to the presented frame, the CPU of the idle page and of scripts that
-// only wait, the download size.
+// native build, the whole main loop on a counting script against the native window, pointer
+// move to the presented frame, the CPU of the idle page and of scripts that only wait, the
+// download size.
 //
 //   node web_bench.mjs --site build-web/site --bench build-web/bench/velm_web_bench.js
-//                      [--native build-bench/script_bench]
+//                      [--native build-bench/script_bench] [--window build-bench/window_bench]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -14,7 +15,8 @@ import { launchChromium, serveSite } from './browser_harness.mjs';
 import { clickPixel, openPageIn } from './page_driver.mjs';
 
 const { values: options } = parseArgs({
-  options: { site: { type: 'string' }, bench: { type: 'string' }, native: { type: 'string' } },
+  options: { site: { type: 'string' }, bench: { type: 'string' }, native: { type: 'string' },
+             window: { type: 'string' } },
 });
 const SITE = resolve(options.site);
 const work = mkdtempSync(join(tmpdir(), 'velm-web-bench-'));
@@ -65,12 +67,21 @@ function browserCpuSeconds() {
   return ticks / 100;  // USER_HZ
 }
 
-async function openPage(path = '') {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1300, height: 1040 });
-  await page.goto(site.url + path);
-  return page;
+// A page of velm, started with a click on its first screen.
+function openPage(path = '') {
+  return openPageIn(browser, site.url, path);
 }
+
+// Statements a second of the page's work counter over `seconds`.
+async function pageWorkRate(page, seconds) {
+  const sample = () => page.evaluate(() => ({ work: velmPage.stats.work, at: velmPage.stats.workAt }));
+  const first = await sample();
+  await sleep(seconds * 1000);
+  const last = await sample();
+  return (last.work - first.work) / ((last.at - first.at) / 1000);
+}
+
+const COUNTING = readFileSync(new URL('../../bench/counting.BAS', import.meta.url));
 
 try {
   // Page load to the first frame of the start-up screen (a fresh page each time).
@@ -121,6 +132,28 @@ try {
   report('pointer move to canvas drawn (worst)', Math.max(...drawn), 'ms', '');
   report('pointer move to composited frame (median)', median(shown), 'ms', '< 16.7 ms');
   report('pointer move to composited frame (worst)', Math.max(...shown), 'ms', '< 16.7 ms');
+
+  // The whole main loop: the counting script started on the idle desktop, against the same
+  // script in the native window.
+  await page.evaluate((bytes) => {
+    Module.FS.writeFile('/velm/desk/COUNTING.BAS', new Uint8Array(bytes));
+    velmPage.queue(5, [], 'COUNTING.BAS');
+  }, [...COUNTING]);
+  await sleep(2000);  // past the engine's warm-up
+  const inPage = await pageWorkRate(page, 5);
+  report('counting script, whole main loop in the page', inPage / 1e6, 'M statements/s', '');
+  if (options.window) {
+    const json = JSON.parse(execFileSync(resolve(options.window),
+      ['--benchmark_filter=CountingScript', '--benchmark_format=json'], { encoding: 'utf8' }));
+    const runs = json.benchmarks.map((b) => b.statements_per_second).filter((v) => v > 0);
+    if (runs.length) {
+      const inWindow = median(runs);
+      report('counting script, whole main loop in the window', inWindow / 1e6, 'M statements/s', '');
+      report('counting script, page / window', inPage / inWindow, '', '>= 0.5');
+    } else {
+      console.log('counting script in the window: no figure (no display?)');
+    }
+  }
   await page.close();
 
   // Scripts that only wait, opened from their icons on a started page: the clock in "sleep",

@@ -16,8 +16,8 @@ import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { launchChromium, serveSite } from './browser_harness.mjs';
 import {
-  BOOT_MS, clickPixel, deskFiles, dropFiles, escapeAndAnswer, openPageIn, pageErrors, waitFor,
-  waitForPicture,
+  BOOT_MS, STEP_MS, clickPixel, deskFiles, dropFiles, escapeAndAnswer, openPageIn, pageErrors,
+  pagePoint, waitFor, waitForPicture,
 } from './page_driver.mjs';
 
 const { values: options } = parseArgs({
@@ -27,6 +27,7 @@ const SITE = resolve(options.site);
 const VELM = resolve(options.velm);
 const ROOT = resolve(options.root);
 const REPLAYS = new URL('./replays/', import.meta.url).pathname;
+const COUNTING = new URL('../../bench/counting.BAS', import.meta.url).pathname;
 // What AltGr types on German and French keyboards.
 const ALTGR_TEXT = '@\\{}[]|~';
 const work = mkdtempSync(join(tmpdir(), 'velm-web-test-'));
@@ -170,6 +171,20 @@ describe('the page on the shipped drive', () => {
     await page.evaluate(() => document.getElementById('restart').focus());
     assert.deepEqual(await ring(), { focused: false, outline: 'none' });
     await page.evaluate(() => document.getElementById('screen').focus());
+  });
+
+  test('a script that never waits runs on, and the page still takes its turns', async () => {
+    await page.evaluate((text) => {
+      Module.FS.writeFile('/velm/desk/COUNTING.BAS', text);
+      velmPage.queue(5, [], 'COUNTING.BAS');
+    }, readFileSync(COUNTING, 'latin1'));
+    await waitFor(page, () => velmPage.stats.work > 1e6, 'the script to count');
+    // The page is told the count at every turn it takes, and frames still come for the pointer.
+    const before = await page.evaluate(() => ({ work: velmPage.stats.work, presents: velmPage.stats.presents }));
+    const point = await pagePoint(page, 300, 200);
+    await page.mouse.move(point.x, point.y);
+    await waitFor(page, (was) => velmPage.stats.presents > was.presents &&
+                  velmPage.stats.work > was.work, 'a frame and more counting', STEP_MS, before);
   });
 
   test('a run-time error shows its report line on the page', async () => {

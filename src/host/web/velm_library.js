@@ -33,6 +33,9 @@ mergeInto(LibraryManager.library, {
       Module['velmPage'].confirmEnd().then(function (end) { wakeUp(end ? 1 : 0); });
     });
   },
+  velm_web_work: function (work) {
+    Module['velmPage'].work(work);
+  },
   velm_web_launched: function (name, refusal) {
     Module['velmPage'].launched(UTF8ToString(name), UTF8ToString(refusal));
   },

@@ -27,6 +27,9 @@ int velm_web_confirm_end(void);
 // The page asked for the desk script `name` to be run: `refusal` is why it did not start, "" when
 // it did.
 void velm_web_launched(const char* name, const char* refusal);
+// The work (statements, drawing) the program has done so far, told before each turn: what the
+// page's figures of script speed are read from.
+void velm_web_work(double work);
 }
 
 namespace velm {

@@ -90,6 +90,12 @@ double Clock::RealElapsed() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart_).count();
 }
 
+void Clock::FeedRealTime(std::chrono::steady_clock::time_point now) {
+  if (virtual_) return;
+  fed_ = true;
+  fedElapsed_ = std::max(fedElapsed_, std::chrono::duration<double>(now - realStart_).count());
+}
+
 void Clock::AdvanceTo(double elapsed) {
   if (virtual_ && std::isfinite(elapsed) && elapsed > virtualElapsed_) virtualElapsed_ = elapsed;
 }

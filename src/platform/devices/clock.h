@@ -29,7 +29,14 @@ class Clock {
 
   bool IsVirtual() const { return virtual_; }
   // Seconds since the machine started: monotonic, never wraps. Deadlines are kept in this scale.
-  double Elapsed() const { return virtual_ ? virtualElapsed_ : RealElapsed(); }
+  double Elapsed() const {
+    if (virtual_) return virtualElapsed_;
+    return fed_ ? fedElapsed_ : RealElapsed();
+  }
+  // Real clock only: from now on Elapsed() is the host time last fed here (never going back),
+  // for a front end where reading the host's time costs more than a pass of the main loop (the
+  // web page). Such a front end feeds it at every poll where it reads the time itself.
+  void FeedRealTime(std::chrono::steady_clock::time_point now);
   // Virtual clock only: move on.
   void Advance(double seconds) {
     if (virtual_ && std::isfinite(seconds) && seconds > 0.0) virtualElapsed_ += seconds;
@@ -58,6 +65,8 @@ class Clock {
   float ReadTimer(double elapsed) const;
   bool virtual_ = true;
   double virtualElapsed_ = 0.0;
+  bool fed_ = false;
+  double fedElapsed_ = 0.0;
   std::chrono::steady_clock::time_point realStart_{};
   double startSeconds_ = 0.0;  // seconds past midnight when Elapsed() was 0
   CalendarDate startDate_{};

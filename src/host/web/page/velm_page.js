@@ -36,6 +36,7 @@ var velmPage = (function () {
   var stats = {
     firstFrame: 0, presents: 0, lastPresent: 0, inputAt: 0, inputToPresent: [], inputToFrame: [],
     tonesScheduled: [], tonesDropped: 0, status: null, output: [], errors: [],
+    work: 0, workAt: 0,
   };
   var messageTimer = 0;
 
@@ -592,6 +593,10 @@ var velmPage = (function () {
 
   return {
     failed: failed, nextEvent: nextEvent, present: present, sleep: sleep, tone: tone, cancel: cancel,
+    work: function (work) {
+      stats.work = work;
+      stats.workAt = performance.now();
+    },
     ended: ended, start: start, dropFiles: dropWhenReady, stats: stats,
     // What the page's other parts (velm_*.js) build on.
     DESK: DESK, canvas: canvas, audio: audio, beforeStart: beforeStart, params: params,
