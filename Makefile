@@ -32,11 +32,13 @@ run:
 	@mkdir -p $(ROOT)/tmp
 	./$(BUILD)/velm --root $(ROOT)
 
-test: build
+# Every test needs every package group, the browser's too: they are installed first, so that no
+# test is skipped for a missing tool.
+test:
+	@bash tools/install-deps.sh run test web
+	@$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@if command -v emcmake >/dev/null 2>&1 && [ -x /usr/bin/chromium ] && command -v npm >/dev/null 2>&1; then \
-	  $(MAKE) --no-print-directory web-test; \
-	else echo "velm: emscripten, chromium or npm missing: the browser tests are skipped (make deps installs them)"; fi
+	@$(MAKE) web-test
 
 # The browser build: a folder of static files (page, script, WebAssembly) in $(WEB_BUILD)/site.
 web:
