@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/png_writer.h"
+#include "host/run_end.h"
 #include "host/state_dump.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
@@ -86,6 +87,8 @@ HeadlessHost::HeadlessHost(const std::vector<ReplayEvent>& events, double timeou
 void HeadlessHost::NoteDue(const Pc& pc) {
   const double event = next_ < events_.size() ? events_[next_].time : HUGE_VAL;
   due_ = std::fmin(std::fmin(event, timeout_), pc.speaker.NextAdvance());
+  // A signal is looked for every so often, also while nothing else is due.
+  due_ = std::fmin(due_, pc.clock.Elapsed() + kSignalCheckSeconds);
   if (polls_ == Polls::WhenDue) SetQuietUntil(due_);
 }
 
@@ -152,7 +155,7 @@ void HeadlessHost::Deliver(Pc& pc) {
   }
 }
 
-void HeadlessHost::CheckTimeout(const Pc& pc, bool waitingForKey) const {
+void HeadlessHost::CheckTimeout(Pc& pc, bool waitingForKey) const {
   if (pc.clock.Elapsed() >= timeout_) {
     // %g: a fraction of a second or a huge limit is shown as given, not cut to a whole number.
     char limit[32];
@@ -161,7 +164,7 @@ void HeadlessHost::CheckTimeout(const Pc& pc, bool waitingForKey) const {
         std::string("velm: the headless run reached its limit of ") + limit + " virtual seconds";
     if (waitingForKey || ScriptAwaitsInput(shell_)) report += " while the shell waited for a key";
     if (TypingHeld(pc)) report += " with typed keys waiting for room in the keyboard buffer";
-    throw ProgramEnd{kTimeoutStatus, report};
+    EndRunAsShutdownDoes(pc, kTimeoutStatus, report);
   }
 }
 
@@ -174,6 +177,7 @@ void HeadlessHost::Poll(Pc& pc) {
 
 void HeadlessHost::CatchUp(Pc& pc) {
   if (pc.clock.Elapsed() < due_) return;
+  EndOnSignal(pc);
   if (next_ < events_.size() && events_[next_].time <= pc.clock.Elapsed()) Deliver(pc);
   pc.speaker.Advance(pc.clock.Elapsed());
   NoteDue(pc);
@@ -181,6 +185,7 @@ void HeadlessHost::CatchUp(Pc& pc) {
 }
 
 void HeadlessHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
+  EndOnSignal(pc);
   double target = std::min(deadline, timeout_);
   // Typing held back by a full buffer cannot go on during a wait: no key is read there.
   if (next_ < events_.size() && !TypingHeld(pc)) target = std::min(target, events_[next_].time);
@@ -189,6 +194,21 @@ void HeadlessHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
   Deliver(pc);
   NoteDue(pc);
   CheckTimeout(pc, breakOnKey && std::isinf(deadline));
+}
+
+// The virtual clock moves only with polls while a program runs: the limit counts the real
+// seconds of every program run so far on top of the virtual ones.
+void HeadlessHost::ProgramRuns(Pc& pc, std::string_view program, double seconds) {
+  EndOnSignal(pc);
+  if (seconds < programSeconds_) programSecondsBefore_ += programSeconds_;  // another program
+  programSeconds_ = seconds;
+  if (pc.clock.Elapsed() + programSecondsBefore_ + seconds < timeout_) return;
+  char limit[32];
+  std::snprintf(limit, sizeof limit, "%g", timeout_);
+  EndRunAsShutdownDoes(pc, kTimeoutStatus,
+                       std::string("velm: the headless run reached its limit of ") + limit +
+                           " seconds while it waited for the program " + std::string(program) +
+                           " to end");
 }
 
 }  // namespace velm

@@ -30,6 +30,10 @@ class HeadlessHost : public Host {
 
   void Poll(Pc& pc) override;
   void Wait(Pc& pc, double deadline, bool breakOnKey) override;
+  // The time limit also bounds the waits for programs: their real seconds count too.
+  void ProgramRuns(Pc& pc, std::string_view program, double seconds) override;
+  // Virtual seconds between two looks for a signal that ends the run, at the most.
+  static constexpr double kSignalCheckSeconds = 0.05;
 
   // Files the snapshot commands could not write.
   const std::vector<std::string>& Problems() const { return problems_; }
@@ -41,7 +45,8 @@ class HeadlessHost : public Host {
   bool Type(Pc& pc, const ReplayEvent& event);
   // Whether the next event is typing held back by a full buffer.
   bool TypingHeld(const Pc& pc) const;
-  void CheckTimeout(const Pc& pc, bool waitingForKey) const;
+  // The limit ends the run as the shutdown does ("\tmp" emptied), with its own report.
+  void CheckTimeout(Pc& pc, bool waitingForKey) const;
   // The part of Poll that runs once something is due; out of line, so that the usual poll only
   // compares.
   [[gnu::noinline]] void CatchUp(Pc& pc);
@@ -56,6 +61,8 @@ class HeadlessHost : public Host {
   int buttons_ = 0;
   Shell* shell_ = nullptr;
   std::vector<std::string> problems_;
+  double programSeconds_ = 0.0;        // real seconds the latest program has run
+  double programSecondsBefore_ = 0.0;  // those of the programs before it
 };
 
 // Writes the snapshot a replay command asks for; false and `error` when it cannot.

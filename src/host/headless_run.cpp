@@ -4,6 +4,7 @@
 
 #include "host/headless_host.h"
 #include "host/replay.h"
+#include "host/run_end.h"
 #include "host/velm_run.h"
 #include "host/wav_sink.h"
 #include "platform/dos/dos_names.h"
@@ -33,6 +34,7 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root,
     if (!parsed) return Fail(options.replay + ": " + error);
     events = std::move(*parsed);
   }
+  WatchEndSignals();
   std::unique_ptr<WavSink> wav;
   if (!OpenWavCapture(options, wav, std::cerr)) return kUsageStatus;
   Pc pc(MakePcOptions(options, true));

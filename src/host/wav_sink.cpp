@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <string>
 
 namespace velm {
@@ -18,12 +19,6 @@ constexpr double kHighestFrequency = WavSink::kSampleRate / 2.0;
 constexpr size_t kHeaderBytes = 44;
 // Samples rendered and written at once.
 constexpr size_t kChunkSamples = 8192;
-
-uint64_t SampleAt(double seconds) {
-  if (!(seconds > 0.0)) return 0;
-  const double samples = std::min(seconds * WavSink::kSampleRate, double(WavSink::kMaxSamples));
-  return static_cast<uint64_t>(std::llround(samples));
-}
 
 template <size_t N>
 void PutLe(std::array<char, N>& out, size_t at, uint32_t value, int bytes) {
@@ -54,7 +49,29 @@ std::array<char, kHeaderBytes> Header(uint64_t samples) {
 
 }  // namespace
 
-WavSink::WavSink(std::string path) : path_(std::move(path)) {
+uint64_t WavSink::SampleAt(double seconds) const {
+  if (!(seconds > 0.0)) return 0;
+  const double samples = std::min(seconds * kSampleRate, double(maxSamples_));
+  return static_cast<uint64_t>(std::llround(samples));
+}
+
+void WavSink::NoteFull() {
+  if (full_) return;
+  full_ = true;
+  if (terminal_ == nullptr) return;
+  const uint64_t seconds = maxSamples_ / kSampleRate;
+  char length[32];
+  std::snprintf(length, sizeof length, "%llu:%02llu:%02llu",
+                static_cast<unsigned long long>(seconds / 3600),
+                static_cast<unsigned long long>(seconds / 60 % 60),
+                static_cast<unsigned long long>(seconds % 60));
+  *terminal_ << "velm: the sound file " << path_ << " is full after " << length
+             << " of sound, the most a WAV file holds; the rest of the run is not recorded\n";
+  terminal_->flush();
+}
+
+WavSink::WavSink(std::string path, std::ostream* terminal, uint64_t maxSamples)
+    : path_(std::move(path)), terminal_(terminal), maxSamples_(std::min(maxSamples, kMaxSamples)) {
   errno = 0;
   file_.open(path_, std::ios::binary | std::ios::trunc);
   if (!file_) {
@@ -123,6 +140,7 @@ void WavSink::WriteUntil(uint64_t until) {
     written_ += count;
   }
   while (!tones_.empty() && tones_.front().last <= written_) tones_.pop_front();
+  if (written_ >= maxSamples_) NoteFull();
 }
 
 bool WavSink::Complete() {

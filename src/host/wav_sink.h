@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include "platform/devices/speaker.h"
@@ -20,8 +21,10 @@ class WavSink : public SoundSink {
   // dropped.
   static constexpr uint64_t kMaxSamples = (0xFFFFFFFFull - 36) / 2;
 
-  // Opens (creates or empties) the file at once: check Ok().
-  explicit WavSink(std::string path);
+  // Opens (creates or empties) the file at once: check Ok(). `terminal` (may be null) hears
+  // once when the file reaches `maxSamples`, the most it holds.
+  explicit WavSink(std::string path, std::ostream* terminal = &std::cerr,
+                   uint64_t maxSamples = kMaxSamples);
   ~WavSink() override;
   WavSink(const WavSink&) = delete;
   WavSink& operator=(const WavSink&) = delete;
@@ -55,8 +58,14 @@ class WavSink : public SoundSink {
   // Writes the samples before `until`: the held tones, silence between them.
   void WriteUntil(uint64_t until);
   bool Complete();
+  uint64_t SampleAt(double seconds) const;
+  // Tells the terminal, once, that the file is full.
+  void NoteFull();
   std::string path_;
   std::string openError_;
+  std::ostream* terminal_;
+  uint64_t maxSamples_;
+  bool full_ = false;
   std::ofstream file_;
   bool failed_ = false;
   bool finished_ = false;

@@ -5,6 +5,7 @@
 // or moves the virtual clock on.
 
 #include <limits>
+#include <string_view>
 
 namespace velm {
 
@@ -25,6 +26,14 @@ class Host {
   // The shell's main loop finished one pass. The main loop calls it only for a front end that
   // asked for it with WantEndOfPass: most have nothing to do there, on every pass.
   virtual void EndOfPass(Pc& pc) { (void)pc; }
+  // The command interpreter waits for an external program (`program` as its command named it)
+  // that has run `seconds` of real time so far: called about every millisecond of the wait,
+  // after a poll. A front end may end the run here by throwing; the program is then ended too.
+  virtual void ProgramRuns(Pc& pc, std::string_view program, double seconds) {
+    (void)pc;
+    (void)program;
+    (void)seconds;
+  }
   bool WantsEndOfPass() const { return wantsEndOfPass_; }
   // Escape on the desktop is about to end the shell. A front end that can lose its user's
   // session to one stray key (a browser tab) may ask first; false keeps the shell running.

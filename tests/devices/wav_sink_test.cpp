@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,27 @@ TEST_F(WavSinkTest, FinishEndsTheFileWhereTheMachineEnded) {
 TEST_F(WavSinkTest, FinishReportsAFileItCannotWrite) {
   WavSink sink((dir_ / "missing" / "x.wav").string());
   EXPECT_FALSE(sink.Finish(1.0));
+}
+
+// A file that reaches the most samples it may hold stops there and says so once, when it
+// happens; the real limit (13.5 hours) is too long for a test, so the sink is given a small one.
+TEST_F(WavSinkTest, AFullFileStopsAndSaysSoOnceWhenItHappens) {
+  const fs::path path = dir_ / "full.wav";
+  std::ostringstream terminal;
+  const uint64_t limit = 2 * WavSink::kSampleRate + WavSink::kSampleRate / 2;  // 2.5 s
+  WavSink sink(path.string(), &terminal, limit);
+  sink.Tone(0.0, 440.0, 10.0);
+  sink.Advance(2.0);
+  EXPECT_EQ(terminal.str(), "") << "not full yet";
+  sink.Advance(3.0);
+  const std::string note = terminal.str();
+  EXPECT_EQ(note, "velm: the sound file " + path.string() +
+                      " is full after 0:00:02 of sound, the most a WAV file holds; the rest of "
+                      "the run is not recorded\n");
+  sink.Advance(9.0);
+  EXPECT_TRUE(sink.Finish(12.0));
+  EXPECT_EQ(terminal.str(), note) << "said once";
+  EXPECT_EQ(velm::testing::ReadWavSamples(path.string()).size(), limit);
 }
 
 }  // namespace

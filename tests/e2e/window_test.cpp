@@ -24,7 +24,9 @@
 #endif
 #include "support/child_process.h"
 #include "support/fixture_drive.h"
+#include "support/hanging_program.h"
 #include "support/png_reader.h"
+#include "support/window_close.h"
 
 namespace velm::testing {
 namespace {
@@ -79,7 +81,7 @@ class WindowTest : public ::testing::Test {
   }
 
   const std::string& Display() const {
-    return server_->Display();
+    return ownDisplay_.empty() ? server_->Display() : ownDisplay_;
   }
   int Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
@@ -132,6 +134,7 @@ class WindowTest : public ::testing::Test {
   }
 
   static XvfbServer* server_;
+  std::string ownDisplay_;  // a test's own X server, which it stops
   FixtureDrive drive_;
   fs::path out_;
 };
@@ -214,7 +217,7 @@ TEST_F(WindowTest, ClosedWindowAndItsRecordingPlayedHeadlessEndOnTheSameScreen) 
   ASSERT_EQ(Xdotool({"mousemove", "--window", window, "501", "401"}), 0);
   // The splash fades for 4.5 s; then the desktop is painted and the main loop shows the pointer.
   Sleep(5.5);
-  velm->Signal(SIGTERM);  // closes the window as the window manager would
+  ASSERT_TRUE(AskWindowToClose(Display(), window));  // as the window manager would
   const std::optional<int> status = velm->Wait(10.0);
   ASSERT_TRUE(status.has_value()) << "velm did not end when its window closed\n" << Log();
   EXPECT_EQ(*status, 0) << Log();
@@ -271,7 +274,7 @@ TEST_F(WindowTest, WithoutASoundDeviceOneLineSaysVelmRunsSilent) {
   ASSERT_TRUE(velm.Started());
   const std::string window = FindWindow(velm);
   ASSERT_FALSE(window.empty()) << "no window appeared\n" << Log();
-  velm.Signal(SIGTERM);
+  ASSERT_TRUE(AskWindowToClose(Display(), window));
   const std::optional<int> status = velm.Wait(10.0);
   ASSERT_TRUE(status.has_value()) << Log();
   EXPECT_EQ(*status, 0) << Log();
@@ -572,6 +575,64 @@ TEST(WindowlessTest, AnUnwritableRecordingIsRefusedBeforeTheWindowOpens) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 3);
   EXPECT_NE(text.find("cannot write"), std::string::npos) << text;
+}
+
+// SIGTERM ends velm as its shutdown does, also while it waits for a program: the program
+// ended, \tmp emptied (the screen pieces the program's run saved there), exit status 143, and
+// one line that says why. (Headless runs try SIGINT and SIGHUP too; here each start-up costs the
+// splash's 4.5 s.)
+TEST_F(WindowTest, SigtermEndsVelmAndItsProgramAsTheShutdownDoes) {
+  for (const int signal : {SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const fs::path pidFile = out_ / ("child-" + std::to_string(signal) + ".pid");
+    BootRunsProgram(drive_, "sleep 60", pidFile);
+    std::unique_ptr<ChildProcess> velm;
+    std::string window;
+    StartFocused({"--scale", "1"}, velm, window);
+    const pid_t child = WaitForPidFile(pidFile);
+    ASSERT_NE(child, 0) << "the program did not start\n" << Log();
+    ASSERT_FALSE(fs::is_empty(drive_.Root() / "tmp")) << "the screen is saved while it runs";
+    velm->Signal(signal);
+    const std::optional<int> status = velm->Wait(10.0);
+    ASSERT_TRUE(status.has_value()) << "velm did not end\n" << Log();
+    EXPECT_EQ(*status, 128 + signal) << Log();
+    EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << Log();
+    EXPECT_FALSE(ProcessExists(child)) << "the program still runs";
+    EXPECT_NE(Log().find("velm: ended by SIG"), std::string::npos) << Log();
+  }
+}
+
+// The X server going away ends velm with status 1 after its shutdown's cleaning, instead of
+// Xlib's exit that left the screen images in \tmp.
+TEST_F(WindowTest, ALostDisplayEndsVelmAsItsShutdownDoes) {
+  auto own = std::make_unique<XvfbServer>();
+  ASSERT_FALSE(own->Display().empty()) << "the second Xvfb did not start";
+  ownDisplay_ = own->Display();
+  drive_.Write("tmp/front 2", "x");
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1"});
+  ASSERT_TRUE(velm->Started());
+  ASSERT_FALSE(FindWindow(*velm).empty()) << "no window appeared\n" << Log();
+  own.reset();  // the display goes away
+  const std::optional<int> status = velm->Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << "velm did not end with its display\n" << Log();
+  EXPECT_EQ(*status, 1) << Log();
+  EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << Log();
+  EXPECT_NE(Log().find("velm: the display was lost"), std::string::npos) << Log();
+}
+
+// An Escape typed into velm's window while a program runs was meant for the program: velm goes
+// on after it (the boot script opens its window) instead of ending at once.
+TEST_F(WindowTest, KeysTypedWhileAProgramRunsAreNotKeptForAfterwards) {
+  const fs::path pidFile = out_ / "child.pid";
+  BootRunsProgram(drive_, "sleep 1.5", pidFile);
+  std::unique_ptr<ChildProcess> velm;
+  std::string window;
+  StartFocused({"--scale", "1"}, velm, window);
+  ASSERT_NE(WaitForPidFile(pidFile), 0) << "the program did not start\n" << Log();
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  Sleep(3.0);
+  ASSERT_FALSE(velm->Wait(0.0).has_value()) << "the Escape ended velm\n" << Log();
+  EscapeTwiceEndsVelm(*velm);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "host/host_wait.h"
+#include "host/run_end.h"
+#include "host/sdl/display_watch.h"
 #include "host/sdl/sdl_audio_sink.h"
 #include "host/sdl/sdl_input_map.h"
 #include "host/sdl/sdl_screen.h"
@@ -77,8 +79,11 @@ void SdlHost::HoldFinalScreen(const Pc& pc) {
   screen_.Damage();
   for (;;) {
     if (screen_.Stale(pc.vga)) screen_.Present(pc.vga);
+    // A signal or a lost display ends the hold as a key does (looked for every 0.1 s); the
+    // exit status stays the report's.
+    if (PendingEndSignal() != 0 || (display_ != nullptr && display_->Lost())) return;
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) return;
+    if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
     switch (event.type) {
       case SDL_QUIT:
         return;
@@ -95,7 +100,15 @@ void SdlHost::HoldFinalScreen(const Pc& pc) {
   }
 }
 
+void SdlHost::EndIfAsked(Pc& pc) {
+  EndOnSignal(pc);
+  if (display_ != nullptr && display_->Lost()) {
+    EndRunAsShutdownDoes(pc, kDisplayLostStatus, "velm: the display was lost");
+  }
+}
+
 bool SdlHost::PumpEvents(Pc& pc) {
+  EndIfAsked(pc);
   bool any = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
@@ -117,6 +130,7 @@ bool SdlHost::AwaitEvent(Pc& pc, double seconds) {
     const bool came = SDL_WaitEventTimeout(&event, static_cast<int>(seconds * 1000.0)) != 0;
     // The wait pumped the events itself: the next poll need not pump again at once.
     pump_.Taken(SteadyClock::now());
+    EndIfAsked(pc);
     if (!came) return false;
     Handle(pc, event);
     PumpEvents(pc);
@@ -228,10 +242,7 @@ void SdlHost::Type(Pc& pc, const std::string& key) {
 }
 
 void SdlHost::CloseWindow(Pc& pc) {
-  // The shell's own shutdown empties "\tmp\" of the current directory; closing the window ends
-  // the program the same way.
-  EmptyTempFolder(pc);
-  throw ProgramEnd{0, ""};
+  EndRunAsShutdownDoes(pc, 0);
 }
 
 }  // namespace velm

@@ -14,6 +14,7 @@
 
 namespace velm {
 
+class DisplayWatch;
 class SdlScreen;
 class SdlAudioSink;
 class SessionRecorder;
@@ -38,9 +39,13 @@ class SdlHost : public Host {
   // After the program has ended with a report on the screen: shows that screen until a key is
   // pressed or the window is closed.
   void HoldFinalScreen(const Pc& pc);
+  // Ends the run when the display that `watch` watches is lost (may be null).
+  void WatchDisplay(const DisplayWatch* watch) { display_ = watch; }
 
  private:
   using TimePoint = std::chrono::steady_clock::time_point;
+  // A signal or a lost display ends the run as the shutdown does; every pump and wait looks.
+  void EndIfAsked(Pc& pc);
   // Handles every waiting event; true when there was one.
   bool PumpEvents(Pc& pc);
   bool TakeEvents(Pc& pc);  // PumpEvents, then Service; whether there were events
@@ -59,6 +64,7 @@ class SdlHost : public Host {
   SdlScreen& screen_;
   SdlAudioSink* audio_;
   SessionRecorder* recorder_;
+  const DisplayWatch* display_ = nullptr;
   double passSeconds_;
   int buttons_ = 0;
   IdleTracker idle_;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "host/run_end.h"
+#include "host/sdl/display_watch.h"
 #include "host/sdl/sdl_audio_sink.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_input_map.h"
@@ -95,6 +97,9 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SIGINT and SIGTERM end the run as velm's own shutdown does, not as a closed window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  WatchEndSignals();
   if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY") &&
       !EnvironmentSet("SDL_VIDEODRIVER")) {
     return NoDisplay("DISPLAY is not set");
@@ -131,6 +136,8 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   }
 
   SdlHost host(screen, sdlSink.get(), recorder.get(), options.passRate);
+  const DisplayWatch display(screen.Window());
+  host.WatchDisplay(&display);
   pc.host = &host;
   Shell shell(pc);
   TraceFile trace;
@@ -146,7 +153,15 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   if (screenReport) host.HoldFinalScreen(pc);
   if (recorder) recorder->Quit(pc.clock.Elapsed());
   pc.speaker.SetSink(nullptr);
-  return WriteEndOfRunFiles(pc, options, wavSink.get(), status);
+  const int end = WriteEndOfRunFiles(pc, options, wavSink.get(), status);
+  if (display.Lost()) {
+    // SDL's teardown would wait for answers from an X server that is gone; every file is
+    // written, so velm leaves without it.
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(end);
+  }
+  return end;
 }
 
 }  // namespace velm

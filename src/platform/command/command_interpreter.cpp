@@ -238,6 +238,7 @@ int RunExternal(Context& c, const std::string& name, std::string_view rest) {
     return 1;
   }
   HostCommand command;
+  command.name = name;
   const std::vector<std::string> arguments = SplitArguments(rest);
   if (program->kind == ProgramKind::Dos) {
     if (c.pc.options.dosEmulator.empty()) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -253,6 +254,10 @@ std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOut
     return std::nullopt;
   }
 
+  // Keys typed while the program runs were meant for it (a DOS program shows a window of its
+  // own): those beyond what the buffer held at its start go when it ends.
+  const int keysBefore = pc.keyboard.Count();
+  const auto started = std::chrono::steady_clock::now();
   if (captured) SetNonBlocking(output.fds[0]);
   if (separateError) SetNonBlocking(error.fds[0]);
   bool outputOpen = captured;
@@ -270,6 +275,10 @@ std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOut
     if (outputOpen) outputOpen = Drain(output.fds[0], false, out);
     if (errorOpen) errorOpen = Drain(error.fds[0], true, out);
     pc.Poll();
+    if (pc.host != nullptr) {
+      const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - started;
+      pc.host->ProgramRuns(pc, command.name, ran.count());
+    }
     if (child.Exited()) {
       // What the program wrote before it ended is in the pipes; a process it left behind may
       // hold them open, so do not wait for their end.
@@ -278,6 +287,7 @@ std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOut
       break;
     }
   }
+  pc.keyboard.KeepFirst(keysBefore);
   if (WIFEXITED(child.status)) return WEXITSTATUS(child.status);
   if (WIFSIGNALED(child.status)) return 128 + WTERMSIG(child.status);
   return 1;

@@ -27,6 +27,7 @@ struct ProgramFile {
 std::optional<ProgramFile> FindProgram(const Dos& dos, std::string_view name);
 
 struct HostCommand {
+  std::string name;               // the program as the command line named it, for messages
   std::vector<std::string> argv;  // argv[0] is a host path or a name looked up in the host PATH
   std::filesystem::path workingFolder;
   // A DOS emulator shows the program in a window of its own; what the emulator itself prints
@@ -36,8 +37,10 @@ struct HostCommand {
 
 // Runs a host command to its end: no shell, standard input from /dev/null, standard output to
 // `out` (screen or redirection), standard error to the screen (both to velm's standard error
-// when `outputToHostError`). The PC is polled about every millisecond while it runs. Returns the
-// exit status (128 + signal when it was killed), or nullopt when it could not be started.
+// when `outputToHostError`). The PC is polled about every millisecond while it runs, and its
+// front end told how long the program has run. Keys typed meanwhile are not kept for afterwards:
+// they were meant for the program. Returns the exit status (128 + signal when it was killed), or
+// nullopt when it could not be started.
 std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOutput& out);
 
 // The host path of a bare command name looked up in the host PATH as exec would, or the name

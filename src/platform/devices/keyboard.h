@@ -36,6 +36,10 @@ class Keyboard {
   bool Holds(const std::string& key) const;
   int Count() const { return count_; }
   void Clear() { head_ = count_ = 0; }
+  // Drops the keys after the first `count` (the newest ones).
+  void KeepFirst(int count) {
+    if (count >= 0 && count < count_) count_ = count;
+  }
 
  private:
   void TakeFirst(std::string& key);

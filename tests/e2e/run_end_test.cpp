@@ -1,0 +1,126 @@
+// Ends that come from outside a headless run: SIGTERM, SIGINT and SIGHUP, also while the run
+// waits for a program or a script computes, and the time limit while a program runs. Each ends
+// velm as its shutdown does (the program ended, \tmp emptied) with its own status. And keys
+// typed while a program runs are not kept for afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "support/child_process.h"
+#include "support/fixture_drive.h"
+#include "support/hanging_program.h"
+
+namespace velm::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class RunEndTest : public ::testing::Test {
+ protected:
+  RunEndTest() {
+    drive_.WriteStandard();
+    fs::create_directories(out_.Root());
+  }
+  std::unique_ptr<ChildProcess> StartHeadless(const std::string& timeout) {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{VELM_BINARY, "--headless", "--root", drive_.Root().string(),
+                                 "--timeout", timeout},
+        "", Log().string());
+  }
+  fs::path Log() const { return out_.Root() / "velm.log"; }
+  fs::path PidFile() const { return out_.Root() / "child.pid"; }
+  bool TmpEmpty() const { return fs::is_empty(drive_.Root() / "tmp"); }
+
+  FixtureDrive drive_;
+  FixtureDrive out_;
+};
+
+struct EndSignal {
+  int signal;
+  const char* name;
+};
+
+const EndSignal kEndSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+
+TEST_F(RunEndTest, ASignalWhileAProgramRunsEndsBothAsTheShutdownDoes) {
+  for (const EndSignal& s : kEndSignals) {
+    SCOPED_TRACE(s.name);
+    fs::remove(PidFile());
+    BootRunsProgram(drive_, "sleep 60", PidFile());
+    std::unique_ptr<ChildProcess> velm = StartHeadless("3600");
+    const pid_t child = WaitForPidFile(PidFile());
+    ASSERT_NE(child, 0) << "the program did not start\n" << ReadText(Log());
+    ASSERT_FALSE(TmpEmpty()) << "the screen is saved while the program runs";
+    velm->Signal(s.signal);
+    const std::optional<int> status = velm->Wait(10.0);
+    ASSERT_TRUE(status.has_value()) << "velm did not end";
+    EXPECT_EQ(*status, 128 + s.signal);
+    EXPECT_FALSE(ProcessExists(child)) << "the program still runs";
+    EXPECT_TRUE(TmpEmpty());
+    EXPECT_EQ(ReadText(Log()), std::string("velm: ended by ") + s.name + "\n");
+  }
+}
+
+// A script that computes for ever on the virtual clock: the signal is seen within a moment.
+TEST_F(RunEndTest, ASignalEndsARunWhoseScriptComputesForEver) {
+  drive_.WriteLines("system/boot.BAS",
+                    {"rem Velm_file boot", "dim n%", "again", "let n% inc 1", "goto again"});
+  drive_.Write("tmp/front 2", "left by an earlier run");
+  std::unique_ptr<ChildProcess> velm = StartHeadless("1e9");
+  // The start-up's 12 virtual seconds pass in a moment; then the script runs.
+  ASSERT_FALSE(velm->Wait(0.5).has_value()) << "the run ended by itself\n" << ReadText(Log());
+  velm->Signal(SIGTERM);
+  const std::optional<int> status = velm->Wait(5.0);
+  ASSERT_TRUE(status.has_value()) << "the signal was not seen";
+  EXPECT_EQ(*status, 143);
+  EXPECT_TRUE(TmpEmpty());
+}
+
+// Start-up takes about 12 virtual seconds; the program's real seconds count on top of them.
+TEST_F(RunEndTest, TheTimeLimitBoundsTheWaitForAProgram) {
+  BootRunsProgram(drive_, "sleep 60", PidFile());
+  std::unique_ptr<ChildProcess> velm = StartHeadless("13.5");
+  const pid_t child = WaitForPidFile(PidFile());
+  ASSERT_NE(child, 0) << "the program did not start\n" << ReadText(Log());
+  const std::optional<int> status = velm->Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << "the limit did not end the wait";
+  EXPECT_EQ(*status, 124);
+  EXPECT_FALSE(ProcessExists(child)) << "the program still runs";
+  EXPECT_TRUE(TmpEmpty());
+  EXPECT_EQ(ReadText(Log()),
+            "velm: the headless run reached its limit of 13.5 seconds while it waited for the "
+            "program C:\\HANG to end\n");
+}
+
+// An Escape typed while the program runs would end velm at once afterwards; it is dropped, so
+// the boot script goes on and opens its window.
+TEST_F(RunEndTest, KeysTypedWhileAProgramRunsAreDropped) {
+  BootRunsProgram(drive_, "sleep 0.3", PidFile());
+  ShellRun run(drive_.Root(), "30 quit\n");
+  bool typed = false;
+  run.SetProbe([&](Pc& pc, Shell&) {
+    if (!typed && fs::exists(PidFile())) {
+      typed = true;
+      pc.TypeKey("\x1b");
+    }
+  });
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_TRUE(typed) << "the program did not run";
+  EXPECT_GE(run.pc().clock.Elapsed(), 30.0) << "the Escape ended velm";
+  EXPECT_EQ(run.shell().WindowCount, 1);
+}
+
+}  // namespace
+}  // namespace velm::testing
