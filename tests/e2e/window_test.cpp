@@ -532,7 +532,7 @@ TEST_F(WindowTest, ATooLargeScaleGivesTheLargestThatFitsAndTheWindowHasVelmsIcon
   EXPECT_EQ(size(), "1280x960");
   EXPECT_NE(query({"xprop", "-id", window, "_NET_WM_ICON"}).find("Icon (32 x 32)"),
             std::string::npos);
-  velm->Signal(SIGTERM);
+  ASSERT_TRUE(AskWindowToClose(Display(), window));
   const std::optional<int> status = velm->Wait(10.0);
   ASSERT_TRUE(status.has_value()) << Log();
   EXPECT_EQ(*status, 0) << Log();
