@@ -89,7 +89,7 @@ size_t ExpandWallpaper(const fs::path& file, int bits, std::vector<uint8_t>& scr
 void BM_WallpaperToFloor(benchmark::State& state) {
   using Seconds = std::chrono::duration<double>;
   const int bits = static_cast<int>(state.range(0));
-  BenchFolder folder("floor" + std::to_string(bits));
+  BenchFolder folder;
   folder.Write("wall.bmp", testing::MakeBmp(640, 480, bits, [&](int p, int row) {
                  return (p / 8 + row / 4) % (bits == 4 ? 16 : 256);
                }));
