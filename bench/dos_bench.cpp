@@ -41,12 +41,12 @@ BENCHMARK(BM_DirOf255FilesIntoAFile)->Unit(benchmark::kMillisecond);
 // process of its own: the child's peak memory less its peak before the command (peak_mb).
 // range(0): megabytes; range(1): 1 into \tmp\OUT.TXT, 0 to NUL.
 void BM_TypeBigFile(benchmark::State& state) {
-  ScratchFolder root;
+  velm::testing::TempFolder root;
   const auto megabytes = static_cast<uintmax_t>(state.range(0));
   const bool toFile = state.range(1) != 0;
-  fs::create_directories(root.path / "tmp");
-  { std::ofstream(root.path / "BIG.TXT") << ""; }
-  fs::resize_file(root.path / "BIG.TXT", megabytes << 20);
+  fs::create_directories(root.path() / "tmp");
+  { std::ofstream(root.path() / "BIG.TXT") << ""; }
+  fs::resize_file(root.path() / "BIG.TXT", megabytes << 20);
   const std::string line =
       toFile ? "TYPE C:\\BIG.TXT > C:\\tmp\\OUT.TXT" : "TYPE C:\\BIG.TXT > NUL";
   double peak = 0.0;
@@ -60,7 +60,7 @@ void BM_TypeBigFile(benchmark::State& state) {
     if (child == 0) {
       ::close(pipes[0]);
       velm::Pc pc;
-      pc.dos.MapDrive('C', root.path);
+      pc.dos.MapDrive('C', root.path());
       struct rusage before {};
       ::getrusage(RUSAGE_SELF, &before);
       velm::RunCommandLine(pc, line);
@@ -82,7 +82,7 @@ void BM_TypeBigFile(benchmark::State& state) {
     }
     peak = static_cast<double>(grown) / 1024.0;
   }
-  if (toFile && fs::file_size(root.path / "tmp" / "OUT.TXT") != (megabytes << 20)) {
+  if (toFile && fs::file_size(root.path() / "tmp" / "OUT.TXT") != (megabytes << 20)) {
     state.SkipWithError("the copy is not whole");
   }
   state.counters["peak_mb"] = peak;
