@@ -17,9 +17,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kDeskExtensions = {"BAS", "TXT", "BMP", "ICO"};
 
-// DOS's clock device. velm's PC has none, but a file of that name would not open on a real PC.
-constexpr std::string_view kClockDevice = "CLOCK$";
-
 // The characters besides letters and digits that a name may hold, read off the rule itself.
 std::string NamePunctuation() {
   std::string out;
@@ -30,10 +27,6 @@ std::string NamePunctuation() {
   return out;
 }
 
-bool IsDeviceName(std::string_view name) {
-  return DeviceOfName(name).has_value() || UpperAscii(DosBaseName(name)) == kClockDevice;
-}
-
 }  // namespace
 
 std::string DeskFileRefusal(std::string_view name, uint64_t size) {
@@ -42,7 +35,7 @@ std::string DeskFileRefusal(std::string_view name, uint64_t size) {
     return shown + ": not a DOS file name (up to 8 letters, digits or " + NamePunctuation() +
            ", a dot, and up to 3 more for the kind)";
   }
-  if (IsDeviceName(name)) {
+  if (DeviceOfName(name)) {
     return shown + ": " + UpperAscii(DosBaseName(name)) +
            " is the name of a DOS device, which no file can have";
   }
