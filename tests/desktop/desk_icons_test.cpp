@@ -9,6 +9,7 @@
 #include "desk_fixture.h"
 #include "desktop/desk_entry.h"
 #include "support/case_name.h"
+#include "support/listing_line.h"
 
 namespace velm::testing {
 namespace {
@@ -16,14 +17,6 @@ namespace {
 constexpr int kBackground = 3;
 constexpr int kFileColour = 4;
 constexpr int kProgramColour = 5;
-
-std::string Entry(const std::string& name, const std::string& extension) {
-  std::string line = name;
-  line.resize(8, ' ');
-  line += " " + extension;
-  line.resize(12, ' ');
-  return line + "            50 12-22-26  6:00p";
-}
 
 class DeskIconsTest : public DeskFixture {
  protected:
@@ -45,7 +38,7 @@ class DeskIconsTest : public DeskFixture {
 
 TEST_F(DeskIconsTest, IconsFillColumnsOfSevenFromX30) {
   std::vector<std::string> entries;
-  for (int k = 1; k <= 36; ++k) entries.push_back(Entry("F" + std::to_string(k), "TXT"));
+  for (int k = 1; k <= 36; ++k) entries.push_back(ListingLine("F" + std::to_string(k), "TXT"));
   for (size_t i = 0; i < entries.size(); ++i) shell_.DeskEntries[i + 1] = entries[i];
   for (int k = 1; k <= 36; ++k) {
     // Where entry k goes: column (k - 1) / 7, row (k - 1) mod 7.
@@ -69,7 +62,7 @@ TEST_F(DeskIconsTest, IconsFillColumnsOfSevenFromX30) {
 
 TEST_F(DeskIconsTest, TheLabelSitsOnABlackStripUnderThePicture) {
   // An 11-character label at (30, 0): lx 9, strip columns 15 to 103, rows 33 to 40.
-  Icons({Entry("ABCDEFG", "TXT")});
+  Icons({ListingLine("ABCDEFG", "TXT")});
   const std::string label = "ABCDEFG.TXT";
   for (int y = 33; y <= 40; ++y) {
     EXPECT_EQ(Pixel(14, y), kBackground) << y;
@@ -100,7 +93,7 @@ class IconPictureTest : public DeskIconsTest, public ::testing::WithParamInterfa
 
 TEST_P(IconPictureTest, ProgramsGetTheirOwnPicture) {
   const PictureCase& c = GetParam();
-  Icons({Entry(c.name, c.extension)});
+  Icons({ListingLine(c.name, c.extension)});
   EXPECT_EQ(Pixel(30, 0), c.colour);
   EXPECT_EQ(Pixel(61, 31), c.colour);
   EXPECT_EQ(ReadDeskEntry(shell_.DeskEntries[1]).FileName(), c.label);
@@ -126,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Extensions, IconPictureTest,
 
 TEST_F(DeskIconsTest, AMissingPictureLeavesItsPlaceButTheLabelIsDrawn) {
   shell_.ConfigLines[5] = "gone.bmp";
-  Icons({Entry("README", "TXT")});
+  Icons({ListingLine("README", "TXT")});
   for (int y = 0; y < 32; ++y) {
     for (int x = 30; x < 62; ++x) ASSERT_EQ(Pixel(x, y), kBackground) << x << "," << y;
   }
@@ -138,7 +131,7 @@ TEST_F(DeskIconsTest, AMissingPictureLeavesItsPlaceButTheLabelIsDrawn) {
 TEST_F(DeskIconsTest, ThePointerIsShownAgainAfterEachIcon) {
   pc_.mouse.Reset();
   pc_.mouse.Show();
-  Icons({Entry("A", "TXT"), Entry("B", "EXE")});
+  Icons({ListingLine("A", "TXT"), ListingLine("B", "EXE")});
   EXPECT_EQ(pc_.mouse.VisibilityCounter(), 0);
 }
 
@@ -146,7 +139,7 @@ TEST_F(DeskIconsTest, ThePointerIsShownAgainAfterEachIcon) {
 // strip: each icon is drawn with it hidden, so hiding it afterwards puts back the icon, not what
 // lay there before.
 TEST_F(DeskIconsTest, IconsDrawnUnderAVisiblePointerComeOutWhole) {
-  const std::vector<std::string> entries = {Entry("ABCDEFG", "TXT"), Entry("B", "EXE")};
+  const std::vector<std::string> entries = {ListingLine("ABCDEFG", "TXT"), ListingLine("B", "EXE")};
   pc_.mouse.Reset();
   Icons(entries);
   const std::vector<uint8_t> expected = pc_.vga.Pixels();

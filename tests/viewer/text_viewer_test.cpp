@@ -12,6 +12,7 @@
 #include "desktop/desk_fixture.h"
 #include "platform/host.h"
 #include "support/case_name.h"
+#include "support/listing_line.h"
 
 namespace velm::testing {
 namespace {
@@ -61,14 +62,6 @@ class KeyHost : public Host {
   std::vector<TextScreen> before_;
 };
 
-std::string Entry(const std::string& name, const std::string& extension) {
-  std::string line = name;
-  line.resize(8, ' ');
-  line += " " + extension;
-  line.resize(12, ' ');
-  return line + "            50 12-22-26  6:00p";
-}
-
 std::vector<std::string> Numbered(int count) {
   std::vector<std::string> lines;
   for (int i = 0; i < count; ++i) lines.push_back("line " + std::to_string(i));
@@ -110,7 +103,7 @@ const std::string kHelp = "arrows keys up/down scroll text       escape key to q
 
 TEST_F(TextViewerTest, AFileOfThreeLinesFillsRows5To7) {
   WriteLines("THREE.TXT", {"first", "  second", "third line"});
-  View(Entry("THREE", "TXT"), {});
+  View(ListingLine("THREE", "TXT"), {});
   const TextScreen& screen = Last();
   EXPECT_EQ(screen[1], kTitle);
   EXPECT_EQ(screen[2], "");
@@ -136,7 +129,7 @@ class ScrollTest : public TextViewerTest, public ::testing::WithParamInterface<S
 TEST_P(ScrollTest, TheFirstLineShownStaysWithin0To20) {
   const ScrollCase& c = GetParam();
   WriteLines("MANY.TXT", Numbered(c.lines));
-  View(Entry("MANY", "TXT"), c.keys);
+  View(ListingLine("MANY", "TXT"), c.keys);
   const TextScreen& screen = Last();
   for (int r = 0; r < 21; ++r) {
     const int line = c.firstShown + r;
@@ -172,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TextViewerTest, ALongLineThatScrollsOutIsBlankedOverItsWholeLength) {
   WriteLines("LONG.TXT", {std::string(70, 'A'), "short", "x"});
-  View(Entry("LONG", "TXT"), {kDown});
+  View(ListingLine("LONG", "TXT"), {kDown});
   EXPECT_EQ(Last()[5], "short");
   EXPECT_EQ(Last()[6], "x");
   EXPECT_EQ(Last()[7], "");
@@ -181,7 +174,7 @@ TEST_F(TextViewerTest, ALongLineThatScrollsOutIsBlankedOverItsWholeLength) {
 TEST_F(TextViewerTest, LinesWithTabsThatScrollOutAreBlankedOverEveryColumnTheyReached) {
   WriteLines("TABS.TXT", {"Shopping list", "\tapples and pears and plums", "milk",
                           "\tbread, butter and cheese", "eggs\t\t\tand tea", "x"});
-  View(Entry("TABS", "TXT"), {kDown, kUp});
+  View(ListingLine("TABS", "TXT"), {kDown, kUp});
   const TextScreen& start = host_->Before(0);
   EXPECT_EQ(start[6], "        apples and pears and plums");
   EXPECT_EQ(host_->Before(1)[5], "        apples and pears and plums");
@@ -203,7 +196,7 @@ TEST_F(TextViewerTest, LongLinesShowWhatOneRowHoldsAndNeverWrapOrScroll) {
   lines[20] = std::string(5000, 'B');  // the last text row
   lines[21] = std::string(78, 'C') + "\bD";
   WriteLines("LONG.TXT", lines);
-  View(Entry("LONG", "TXT"), {kDown});
+  View(ListingLine("LONG", "TXT"), {kDown});
   const TextScreen& before = host_->Before(0);
   EXPECT_EQ(before[1], kTitle);
   EXPECT_EQ(before[5], std::string(80, 'A'));
@@ -230,14 +223,14 @@ TEST_F(TextViewerTest, AFileOfLinesOfTheLongestLengthReadsWhole) {
     lines.push_back("line " + std::to_string(i) + std::string(Dos::kMaxLineLength - 8, '.'));
   }
   WriteLines("WIDE.TXT", lines);
-  View(Entry("WIDE", "TXT"), Repeat(kDown, 20));
+  View(ListingLine("WIDE", "TXT"), Repeat(kDown, 20));
   EXPECT_EQ(Last()[5].substr(0, 8), "line 20.");
   EXPECT_EQ(Last()[25].substr(0, 8), "line 40.");
 }
 
 TEST_F(TextViewerTest, AHugeLineIsTheLastOneReadPastTheReadBudget) {
   WriteLines("HUGE.TXT", {std::string(3'000'000, 'H'), "after"});
-  View(Entry("HUGE", "TXT"), {kDown});
+  View(ListingLine("HUGE", "TXT"), {kDown});
   EXPECT_EQ(host_->Before(0)[5], std::string(80, 'H'));
   EXPECT_EQ(host_->Before(0)[6], "") << "the second line lies past what the viewer reads";
   EXPECT_EQ(Last()[5], "");
@@ -246,14 +239,14 @@ TEST_F(TextViewerTest, AHugeLineIsTheLastOneReadPastTheReadBudget) {
 
 TEST_F(TextViewerTest, AnEmptyFileShowsNoLine) {
   WriteFile("VELM/desk/EMPTY.TXT", "");
-  View(Entry("EMPTY", "TXT"), {kDown});
+  View(ListingLine("EMPTY", "TXT"), {kDown});
   EXPECT_EQ(Last()[3], "file : C:\\VELM\\desk\\EMPTY.TXT");
   for (int r = 4; r <= 27; ++r) EXPECT_EQ(Last()[static_cast<size_t>(r)], "") << "row " << r;
   EXPECT_FALSE(pc_.dos.IsOpen(1));
 }
 
 TEST_F(TextViewerTest, AFileThatIsGoneShowsTheDosMessage) {
-  View(Entry("GONE", "TXT"), {kDown, kUp});
+  View(ListingLine("GONE", "TXT"), {kDown, kUp});
   EXPECT_EQ(Last()[3], "file : C:\\VELM\\desk\\GONE.TXT");
   EXPECT_EQ(Last()[5], "File not found");
   EXPECT_EQ(Last()[6], "");
@@ -261,19 +254,19 @@ TEST_F(TextViewerTest, AFileThatIsGoneShowsTheDosMessage) {
 }
 
 TEST_F(TextViewerTest, DeviceNamesShowWhatTheDeviceGivesAndMakeNoFile) {
-  View(Entry("NUL", ""), {});
+  View(ListingLine("NUL", ""), {});
   EXPECT_EQ(Last()[3], "file : C:\\VELM\\desk\\NUL.");
   EXPECT_EQ(Last()[5], "") << "NUL reads as an empty file";
-  View(Entry("COM1", "TXT"), {});
+  View(ListingLine("COM1", "TXT"), {});
   EXPECT_EQ(Last()[5], "Device timeout") << "nothing is attached to the serial port";
-  View(Entry("PRN", "BAS"), {});
+  View(ListingLine("PRN", "BAS"), {});
   EXPECT_EQ(Last()[5], "");
   EXPECT_TRUE(std::filesystem::is_empty(Folder() / "VELM" / "desk"));
 }
 
 TEST_F(TextViewerTest, AnEntryWithoutExtensionNamesTheFileWithADot) {
   WriteLines("NOEXT", {"plain"});
-  View(Entry("NOEXT", ""), {});
+  View(ListingLine("NOEXT", ""), {});
   EXPECT_EQ(Last()[3], "file : C:\\VELM\\desk\\NOEXT.");
   EXPECT_EQ(Last()[5], "plain");
 }
@@ -290,7 +283,7 @@ TEST_F(TextViewerTest, EscapeGivesTheScreenBackAndFilesAreClosed) {
   const std::vector<uint8_t> before = pc_.vga.Pixels();
   pc_.mouse.Show();
   shell_.idleStart = 0.0f;
-  View(Entry("THREE", "TXT"), {kDown, "q"});
+  View(ListingLine("THREE", "TXT"), {kDown, "q"});
   EXPECT_EQ(pc_.mouse.VisibilityCounter(), 0);
   pc_.mouse.Hide();
   EXPECT_EQ(pc_.vga.Pixels(), before) << "the desktop comes back exactly";
@@ -308,7 +301,7 @@ TEST_F(TextViewerTest, AFileLeftOpenAsNumber1DoesNotStopTheViewer) {
   WriteFile("VELM/other.txt", "other\r\n");
   pc_.dos.OpenInput(1, "C:\\VELM\\OTHER.TXT");
   ASSERT_TRUE(pc_.dos.IsOpen(1));
-  View(Entry("THREE", "TXT"), {});
+  View(ListingLine("THREE", "TXT"), {});
   EXPECT_EQ(Last()[5], "first");
   EXPECT_EQ(Last()[6], "second");
   EXPECT_FALSE(pc_.dos.IsOpen(1));
@@ -333,7 +326,7 @@ TEST_F(TextViewerTest, ThePointerIsHiddenWhileTheTextIsShown) {
   };
   Watch watch({kDown, kEscape}, shownWhileViewing);
   pc_.host = &watch;
-  ShowTextViewer(shell_, Entry("THREE", "TXT"));
+  ShowTextViewer(shell_, ListingLine("THREE", "TXT"));
   pc_.host = nullptr;
   EXPECT_EQ(shownWhileViewing, 0);
   EXPECT_GT(watch.polls_, 2);
