@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "host/code_page.h"
 #include "shell/shell.h"
 
 namespace velm {
@@ -71,7 +72,9 @@ std::string JsonString(const std::string& text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
+    } else if (c >= 0x80) {
+      out += Utf8ForCp437(c);  // the character the old PC showed for the code, as replays write it
+    } else if (c < 0x20 || c == 0x7F) {
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
       out += buffer;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/state_dump.h"
 #include "host/wav_sink.h"
 #include "support/case_name.h"
 #include "support/fixture_drive.h"
@@ -235,6 +236,10 @@ TEST_F(SoundAndTypingTest, TypedCharactersBeyondAsciiAreCodePage437AndDrawn) {
   for (const int code : {0x81, 0xE1, 0x9C}) {
     EXPECT_TRUE(ShowsGlyph(run.pc(), code, 15)) << "no glyph of code " << code;
   }
+  // A state dump shows the characters as typed (it showed "Gr\u0081\u00e1 \u009c").
+  const std::string state = StateJson(run.shell(), run.pc());
+  EXPECT_NE(state.find("\"Gr\xc3\xbc\xc3\x9f \xc2\xa3\""), std::string::npos)
+      << state.substr(0, 2000);
 }
 
 // The program run headless on the drive with a limit of 20 virtual seconds: what it wrote on
