@@ -118,7 +118,7 @@ void HeadlessHost::Apply(Pc& pc, const ReplayEvent& event) {
       break;
     }
     case ReplayKind::Quit:
-      throw ProgramEnd{0, ""};
+      EndRunAsShutdownDoes(pc, 0);
     case ReplayKind::Click:
       break;  // split into down and up
   }

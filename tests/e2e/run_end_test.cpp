@@ -104,6 +104,17 @@ TEST_F(RunEndTest, TheTimeLimitBoundsTheWaitForAProgram) {
             "program C:\\HANG to end\n");
 }
 
+// A replay's quit ends the run as the shutdown does: the window's screen images and the
+// saved screen of a shell statement do not stay in \tmp.
+TEST_F(RunEndTest, AReplaysQuitLeavesTmpEmpty) {
+  drive_.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 0 10 10 W",
+                                        "shell \"echo x> nul\"", "idle", "sleep 1", "goto idle"});
+  ShellRun run(drive_.Root(), "20 quit\n");
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.shell().WindowCount, 1);
+  EXPECT_TRUE(TmpEmpty());
+}
+
 // An Escape typed while the program runs would end velm at once afterwards; it is dropped, so
 // the boot script goes on and opens its window.
 TEST_F(RunEndTest, KeysTypedWhileAProgramRunsAreDropped) {

@@ -23,6 +23,16 @@ TEST(WindowsScript, WhatTheScriptDrawsInTheFullScreenViewStaysInItsWindow) {
   drive.WriteLines("system/boot.BAS", {"rem Velm_file boot", "newwin 2 150 100 T", "screen 13",
                                        "line 10 20 60 20 12", "screen 13", "spin", "goto spin"});
   ShellRun run(drive.Root(), At(kDone, "quit"));
+  // The images in \tmp as the last pass before the end left them (the end empties \tmp).
+  bool screenImage = true;
+  bool pieces = false;
+  bool windowImages = false;
+  run.SetProbe([&](Pc& pc, Shell&) {
+    if (pc.clock.Elapsed() < kDone - 0.5) return;
+    screenImage = drive.Exists("tmp/SCR.TMP");
+    pieces = drive.Exists("tmp/SCR1.TMP");
+    windowImages = drive.Exists("tmp/BACK 1") && drive.Exists("tmp/FRONT 1");
+  });
   EXPECT_EQ(run.Run(), 0);
   const Pc& pc = run.pc();
   const Shell& shell = run.shell();
@@ -34,10 +44,9 @@ TEST(WindowsScript, WhatTheScriptDrawsInTheFullScreenViewStaysInItsWindow) {
   for (int x : {160, 185, 210}) EXPECT_EQ(pc.vga.ReadPixel(x, 120), 12) << x;
   EXPECT_EQ(pc.vga.ReadPixel(159, 120), 0) << "the rest of the graphics window is black";
   EXPECT_EQ(pc.vga.ReadPixel(470, 300), 0) << "its last column and row came back too";
-  EXPECT_FALSE(drive.Exists("tmp/SCR.TMP"));
-  EXPECT_TRUE(drive.Exists("tmp/SCR1.TMP"));
-  EXPECT_TRUE(drive.Exists("tmp/BACK 1"));
-  EXPECT_TRUE(drive.Exists("tmp/FRONT 1"));
+  EXPECT_FALSE(screenImage);
+  EXPECT_TRUE(pieces);
+  EXPECT_TRUE(windowImages);
 }
 
 TEST(WindowsScript, EndTakesTheWindowAwayAndTheDesktopIsAsBefore) {
