@@ -142,12 +142,29 @@ bool HeadlessHost::TypingHeld(const Pc& pc) const {
          pc.keyboard.Count() >= Keyboard::kCapacity;
 }
 
+// The release of a click that came before the typing waiting for room is part of that earlier
+// line: it is not held, or a press waiting for its release would wait for ever.
+void HeadlessHost::ReleaseEarlierClicks(Pc& pc, double now) {
+  const int held = events_[next_].line;
+  for (size_t k = next_ + 1; k < events_.size() && events_[k].time <= now;) {
+    if (events_[k].kind == ReplayKind::Up && events_[k].line < held) {
+      Apply(pc, events_[k]);
+      events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(k));
+    } else {
+      ++k;
+    }
+  }
+}
+
 void HeadlessHost::Deliver(Pc& pc) {
   const double now = pc.clock.Elapsed();
   while (next_ < events_.size() && events_[next_].time <= now) {
     const ReplayEvent& event = events_[next_];
     if (event.kind == ReplayKind::Key || event.kind == ReplayKind::Text) {
-      if (!Type(pc, event)) return;  // the buffer is full: the rest waits for room
+      if (!Type(pc, event)) {
+        ReleaseEarlierClicks(pc, now);
+        return;  // the buffer is full: the rest waits for room
+      }
     } else {
       Apply(pc, event);
     }

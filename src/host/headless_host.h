@@ -40,6 +40,7 @@ class HeadlessHost : public Host {
 
  private:
   void Deliver(Pc& pc);
+  void ReleaseEarlierClicks(Pc& pc, double now);
   void Apply(Pc& pc, const ReplayEvent& event);
   // Types what fits into the keyboard buffer; false while some of the event's keys wait.
   bool Type(Pc& pc, const ReplayEvent& event);

@@ -52,6 +52,26 @@ TEST_F(HeadlessTypingTest, ALongTextWaitsForRoomAndLosesNoKey) {
   EXPECT_EQ(pc_.mouse.Status().x, 80);
 }
 
+// The release of a click belongs to the click's own line, before a text that fills the buffer:
+// it is not held behind that text. A press that waits for its release (an icon opened, a window
+// picked up) read no key meanwhile, so the run hung until its time limit.
+TEST_F(HeadlessTypingTest, AClicksReleaseIsNotHeldBehindALaterText) {
+  Start("1 click left 80 88\n1.01 text abcdefghijklmnopqrst\n1.02 move 160 96\n");
+  pc_.WaitUntil(1.0, false);
+  pc_.Poll();
+  EXPECT_EQ(pc_.mouse.Status().buttons, 1);
+  pc_.WaitUntil(1.2, false);
+  pc_.Poll();
+  EXPECT_EQ(pc_.keyboard.Count(), Keyboard::kCapacity);
+  EXPECT_EQ(pc_.mouse.Status().buttons, 0) << "the click's release waits behind the text";
+  EXPECT_EQ(pc_.mouse.Status().x, 80) << "a later line waits behind the typing";
+  std::string got = Drain();
+  pc_.Poll();
+  got += Drain();
+  EXPECT_EQ(got, "abcdefghijklmnopqrst");
+  EXPECT_EQ(pc_.mouse.Status().x, 160);
+}
+
 TEST_F(HeadlessTypingTest, AWaitDoesNotSpinOnTypingThatWaitsForRoom) {
   Start("1 text abcdefghijklmnopqrst\n");
   pc_.WaitUntil(1.0, false);
