@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "command/command_fixture.h"
 #include "platform/devices/keyboard.h"
@@ -23,11 +24,13 @@ class TypingHost : public Host {
   void Wait(Pc& pc, double, bool) override {
     ++waits;
     if (pending.empty()) throw ProgramEnd{3, "out of keys"};
+    if (beforeKey) beforeKey(pending.size());
     pc.TypeKey(pending.front());
     pending.pop_front();
   }
   std::deque<std::string> pending;
   int waits = 0;
+  std::function<void(size_t)> beforeKey;  // given the number of keys still to type
 };
 
 class Prompt : public ::testing::Test, public CommandFixture {
@@ -36,8 +39,9 @@ class Prompt : public ::testing::Test, public CommandFixture {
     root.Folder("desk");
     root.Write("desk/a.txt", "text of a\r\n");
   }
-  std::string Type(const std::string& keys) {
+  std::string Type(const std::string& keys, std::function<void(size_t)> beforeKey = {}) {
     TypingHost host(keys);
+    host.beforeKey = std::move(beforeKey);
     pc.host = &host;
     transcript.clear();
     status = RunCommandLine(pc, "");
@@ -99,6 +103,20 @@ TEST_F(Prompt, LineLengthIsLimitedWhileTyping) {
 
 TEST_F(Prompt, TheInterpreterCanBeStartedFromThePrompt) {
   EXPECT_EQ(Type("COMMAND\rEXIT\rEXIT\r"), "C:\\>COMMAND\nC:\\>EXIT\n\nC:\\>EXIT\n");
+}
+
+// A line typed at a prompt started by a command line comes any time after the one before: the
+// folders are listed again for it. The second TYPE found no file made meanwhile (by another
+// program of the host), which DIR showed.
+TEST_F(Prompt, ALineAtAPromptOfACommandLineSeesFilesMadeSinceTheLastLine) {
+  const std::string keys = "TYPE DESK\\A.TXT\rTYPE DESK\\B.TXT\rEXIT\r";
+  const std::string shown = Type("COMMAND\r" + keys + "EXIT\r", [&](size_t left) {
+    if (left == std::string("TYPE DESK\\B.TXT\rEXIT\rEXIT\r").size()) {
+      root.Write("desk/b.txt", "text of b\r\n");
+    }
+  });
+  EXPECT_NE(shown.find("text of a"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("text of b"), std::string::npos) << shown;
 }
 
 TEST_F(Prompt, WithNoOneTypingTheWaitIsTheFrontEndsToEnd) {

@@ -114,6 +114,9 @@ void RunInteractive(Pc& pc, CommandSession& session) {
     if (session.echo) Show(pc, Prompt(pc), false);
     const std::string line = ReadTypedLine(pc, kMaxCommandLine, false);
     const bool typed = line.find_first_not_of(" \t") != std::string::npos;
+    // A line comes any time after the last: a prompt started by a command line ("COMMAND")
+    // stands inside that line's listings, which may be out of date by now.
+    pc.dos.ForgetListings();
     if (typed) RunSessionLine(pc, line, session);
     blankBefore = typed && !session.cleared;
   }
