@@ -46,12 +46,17 @@ void BM_ShippedWallpaper(benchmark::State& state) {
 }
 BENCHMARK(BM_ShippedWallpaper)->Unit(benchmark::kMillisecond);
 
-void BM_Wallpaper(benchmark::State& state) {
-  const int bits = static_cast<int>(state.range(0));
-  BenchFolder folder;
+// A 640 x 480 wallpaper of `bits` a pixel, in stripes of every colour it can hold, as wall.bmp.
+void WriteTestWallpaper(BenchFolder& folder, int bits) {
   folder.Write("wall.bmp", testing::MakeBmp(640, 480, bits, [&](int p, int row) {
                  return (p / 8 + row / 4) % (bits == 4 ? 16 : 256);
                }));
+}
+
+void BM_Wallpaper(benchmark::State& state) {
+  const int bits = static_cast<int>(state.range(0));
+  BenchFolder folder;
+  WriteTestWallpaper(folder, bits);
   Pc pc;
   pc.dos.MapDrive('C', folder.path());
   DrawWallpaper(state, pc, "C:\\wall.bmp");
@@ -90,9 +95,7 @@ void BM_WallpaperToFloor(benchmark::State& state) {
   using Seconds = std::chrono::duration<double>;
   const int bits = static_cast<int>(state.range(0));
   BenchFolder folder;
-  folder.Write("wall.bmp", testing::MakeBmp(640, 480, bits, [&](int p, int row) {
-                 return (p / 8 + row / 4) % (bits == 4 ? 16 : 256);
-               }));
+  WriteTestWallpaper(folder, bits);
   Pc pc;
   pc.dos.MapDrive('C', folder.path());
   pc.vga.SetScreenMode(12);

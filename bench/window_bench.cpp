@@ -435,14 +435,35 @@ WindowScriptRun RunScriptInWindow(SdlScreen& screen, const fs::path& root, const
   return run;
 }
 
+// What the desk-script benchmarks share: the video system, a window at scale 1 and a standard
+// fixture drive for the script.
+struct WindowScriptDesk {
+  Video video;
+  std::optional<SdlScreen> screen;
+  testing::FixtureDrive drive;
+
+  // False, with the benchmark marked skipped, when there is no window to run in.
+  bool Ready(benchmark::State& state) {
+    if (!video.Ok()) {
+      state.SkipWithError("no display");
+      return false;
+    }
+    screen.emplace(1, false);
+    if (!screen->Ok()) {
+      state.SkipWithError(screen->Error().c_str());
+      return false;
+    }
+    drive.WriteStandard();
+    return true;
+  }
+};
+
 // 100,000 statements of one script, a pass each, in the window with nothing holding it back.
 void BM_Script100kStatementsInWindow(benchmark::State& state) {
-  Video video;
-  if (!video.Ok()) return state.SkipWithError("no display");
-  SdlScreen screen(1, false);
-  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
-  testing::FixtureDrive drive;
-  drive.WriteStandard();
+  WindowScriptDesk desk;
+  if (!desk.Ready(state)) return;
+  testing::FixtureDrive& drive = desk.drive;
+  SdlScreen& screen = *desk.screen;
   // Four statements a round: the label, "let", "if" and "goto".
   drive.WriteLines("desk/count.BAS", {"rem Velm_file counting", "dim n%", "top", "let n% inc 1",
                                       "if n% < 25000", "goto top", "end_if", "end"});
@@ -462,12 +483,10 @@ BENCHMARK(BM_Script100kStatementsInWindow)
 // A script that sleeps a minute in the window on the real clock, traced: the trace's size (the
 // sleep is written once with its count of passes) and the passes a second the loop makes.
 void BM_TraceOfASleepInWindow(benchmark::State& state) {
-  Video video;
-  if (!video.Ok()) return state.SkipWithError("no display");
-  SdlScreen screen(1, false);
-  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
-  testing::FixtureDrive drive;
-  drive.WriteStandard();
+  WindowScriptDesk desk;
+  if (!desk.Ready(state)) return;
+  testing::FixtureDrive& drive = desk.drive;
+  SdlScreen& screen = *desk.screen;
   drive.WriteLines("desk/sleeper.BAS", {"rem Velm_file sleeper", "sleep 60", "end"});
   for (auto _ : state) {
     std::ostringstream out;
@@ -484,12 +503,10 @@ BENCHMARK(BM_TraceOfASleepInWindow)->Iterations(1)->UseManualTime()->Unit(benchm
 // The counting script that make web-bench also runs in the page (bench/counting.BAS), for a few
 // seconds: statements a second of the window's whole main loop.
 void BM_CountingScriptInWindow(benchmark::State& state) {
-  Video video;
-  if (!video.Ok()) return state.SkipWithError("no display");
-  SdlScreen screen(1, false);
-  if (!screen.Ok()) return state.SkipWithError(screen.Error().c_str());
-  testing::FixtureDrive drive;
-  drive.WriteStandard();
+  WindowScriptDesk desk;
+  if (!desk.Ready(state)) return;
+  testing::FixtureDrive& drive = desk.drive;
+  SdlScreen& screen = *desk.screen;
   std::ifstream in(std::string(VELM_SOURCE_DIR) + "/bench/counting.BAS", std::ios::binary);
   drive.Write("desk/counting.BAS", std::string(std::istreambuf_iterator<char>(in), {}));
   for (auto _ : state) {
