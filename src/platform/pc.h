@@ -74,7 +74,8 @@ struct Pc {
     Poll();
     keyboard.Read(key);
   }
-  MouseReading MouseStatus() {
+  // Valid until the next call.
+  const MouseReading& MouseStatus() {
     Poll();
     // A pointer shown across a mode change is drawn again in the new mode.
     return mouse.RefreshedStatus();

@@ -12,7 +12,7 @@ void MouseShow(Shell& shell);
 void MouseHide(Shell& shell);
 // Read on every pass of the main loop: kept inline.
 inline void MouseStatus(Shell& shell, int16_t& x, int16_t& y, int16_t& buttons) {
-  const MouseReading reading = shell.pc.MouseStatus();
+  const MouseReading& reading = shell.pc.MouseStatus();
   x = static_cast<int16_t>(reading.x);
   y = static_cast<int16_t>(reading.y);
   buttons = static_cast<int16_t>(reading.buttons);

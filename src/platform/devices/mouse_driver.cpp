@@ -170,14 +170,14 @@ void MouseDriver::DropStaleBlock() {
   }
 }
 
-MouseReading MouseDriver::RefreshAndRead() {
+const MouseReading& MouseDriver::RefreshAndRead() {
   Refresh();
-  const MouseReading reading = Status();
+  fresh_ = Status();
   if (heldReleases_ == 0) {
-    steady_ = reading;
+    steady_ = fresh_;
     steadyGeneration_ = vga_.ModeGeneration();
   }
-  return reading;
+  return fresh_;
 }
 
 void MouseDriver::DrawPointer() {

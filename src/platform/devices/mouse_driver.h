@@ -48,7 +48,8 @@ class MouseDriver {
   // Refresh, then Status: what the program's function 3 call does. Read on every pass of the
   // main loop, and nothing changes between most of them: the reading is kept until the driver
   // or the screen mode changes (never while a release is held back, which the clock ends).
-  MouseReading RefreshedStatus() {
+  // Given by reference (valid until the next call) so the pass reads it straight from here.
+  const MouseReading& RefreshedStatus() {
     if (steadyGeneration_ == vga_.ModeGeneration()) return steady_;
     return RefreshAndRead();
   }
@@ -116,7 +117,7 @@ class MouseDriver {
     }
   }
   void DropStaleBlock();
-  MouseReading RefreshAndRead();
+  const MouseReading& RefreshAndRead();
   // Something the reading depends on changed: the next one is made afresh.
   void Unsteady() { steadyGeneration_ = kNotSteady; }
   // The buttons as reported now: held releases that are due no longer count.
@@ -145,6 +146,7 @@ class MouseDriver {
   static constexpr uint64_t kNotSteady = ~uint64_t{0};  // no mode generation gets this far
   uint64_t steadyGeneration_ = kNotSteady;
   MouseReading steady_;
+  MouseReading fresh_;  // RefreshAndRead's last reading
 };
 
 }  // namespace velm
