@@ -23,6 +23,21 @@ TEST(KeyboardTest, EmptyBufferReadsNothing) {
   EXPECT_EQ(keyboard.Count(), 0);
 }
 
+// The main loop reads into one string on every pass: what it held must not read as a new key.
+TEST(KeyboardTest, ReadingIntoAStringThatHeldAKeyLeavesItEmptyWhenNoneWaits) {
+  Keyboard keyboard;
+  std::string key = "stale";
+  keyboard.Read(key);
+  EXPECT_EQ(key, "");
+  keyboard.Read(key);
+  EXPECT_EQ(key, "");
+  ASSERT_TRUE(keyboard.Push(ExtendedKey(scan::kUp)));
+  keyboard.Read(key);
+  EXPECT_EQ(key, ExtendedKey(scan::kUp));
+  keyboard.Read(key);
+  EXPECT_EQ(key, "");
+}
+
 TEST(KeyboardTest, HoldsFifteenKeysAndRefusesTheSixteenth) {
   Keyboard keyboard;
   for (int i = 0; i < Keyboard::kCapacity; ++i) {

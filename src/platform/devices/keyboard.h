@@ -26,7 +26,8 @@ class Keyboard {
   // The same into `key`, without a new string: the main loop reads a key on every pass.
   void Read(std::string& key) {
     if (count_ == 0) {
-      key.clear();
+      // Mostly empty already: no store (a character store makes the caller reload its state).
+      if (!key.empty()) key.clear();
       return;
     }
     TakeFirst(key);
