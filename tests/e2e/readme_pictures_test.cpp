@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/fixture_drive.h"
 #include "support/png_reader.h"
+#include "support/read_text.h"
 
 namespace velm::testing {
 namespace {
@@ -22,13 +21,6 @@ constexpr char kShotPrefix[] = "shot docs/pictures/";
 
 fs::path PicturesFolder() {
   return fs::path(VELM_SOURCE_DIR) / "docs" / "pictures";
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::vector<fs::path> Files(const std::string& extension) {

@@ -6,26 +6,18 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "support/child_process.h"
 #include "support/fixture_drive.h"
 #include "support/hanging_program.h"
+#include "support/read_text.h"
 
 namespace velm::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class RunEndTest : public ::testing::Test {
  protected:

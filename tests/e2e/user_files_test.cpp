@@ -6,24 +6,18 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 
 #include "support/child_process.h"
 #include "support/fixture_drive.h"
+#include "support/read_text.h"
 
 namespace velm::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every file below `root` with its size and a hash of its content (short, for the failure
 // message).
@@ -31,7 +25,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (entry.is_regular_file()) {
-      const std::string content = ReadAll(entry.path());
+      const std::string content = ReadText(entry.path());
       files[fs::relative(entry.path(), root).string()] =
           std::to_string(content.size()) + " bytes, hash " +
           std::to_string(std::hash<std::string>{}(content));
@@ -89,9 +83,9 @@ TEST(UserFiles, TheShippedDriveRunsWhenOnlyTmpIsWritable) {
   const int raw = std::system(command.c_str());
   fs::permissions(drive.Root(), write, fs::perm_options::add);  // so that it can be removed
   ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadAll(work.Root() / "out" / "log");
-  EXPECT_EQ(ReadAll(work.Root() / "out" / "log"), "");
-  const std::string state = ReadAll(work.Root() / "out" / "window.json");
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadText(work.Root() / "out" / "log");
+  EXPECT_EQ(ReadText(work.Root() / "out" / "log"), "");
+  const std::string state = ReadText(work.Root() / "out" / "window.json");
   EXPECT_NE(state.find("\"WindowCount\":1"), std::string::npos) << "hello.BAS opened its window";
   EXPECT_EQ(Tree(drive.Root()), before) << "nothing written, nothing deleted; \\tmp emptied";
 }

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,6 +25,7 @@
 #include "support/fixture_drive.h"
 #include "support/hanging_program.h"
 #include "support/png_reader.h"
+#include "support/read_text.h"
 #include "support/window_close.h"
 
 namespace velm::testing {
@@ -43,13 +43,6 @@ int RunToEnd(const std::vector<std::string>& argv, const std::string& display,
   ChildProcess process(argv, display, log);
   if (!process.Started()) return -1;
   return process.Wait(seconds).value_or(-1);
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class WindowTest : public ::testing::Test {
