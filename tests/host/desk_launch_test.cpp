@@ -4,24 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "shell/shell.h"
-#include "support/fixture_drive.h"
+#include "support/desk_shell_test.h"
 
 namespace velm::testing {
 namespace {
 
-class DeskLaunchTest : public ::testing::Test {
+class DeskLaunchTest : public DeskShellTest {
  protected:
-  FixtureDrive drive;
-  Pc pc;
-  Shell shell{pc};
-
   void SetUp() override {
-    drive.WriteStandard();
     drive.WriteLines("desk/RUN.BAS", {"rem Velm_file run", "print 1"});
     drive.WriteLines("desk/PLAIN.BAS", {"rem no marker", "print 1"});
     drive.WriteLines("desk/NOTES.TXT", {"words"});
-    pc.dos.MapDrive('C', drive.Root());
-    pc.SetScreenMode(12);
   }
 };
 

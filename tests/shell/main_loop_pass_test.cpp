@@ -9,21 +9,14 @@
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/timing.h"
-#include "support/fixture_drive.h"
+#include "support/desk_shell_test.h"
 
 namespace velm::testing {
 namespace {
 
-class MainLoopPassTest : public ::testing::Test {
+class MainLoopPassTest : public DeskShellTest {
  protected:
-  FixtureDrive drive;
-  Pc pc;
-  Shell shell{pc};
-
   void SetUp() override {
-    drive.WriteStandard();
-    pc.dos.MapDrive('C', drive.Root());
-    pc.SetScreenMode(12);
     shell.windows[0].width = 639;
     shell.windows[0].height = 479;
   }
