@@ -10,7 +10,7 @@
 #include "script/launcher.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
-#include "support/fixture_drive.h"
+#include "support/desk_shell_test.h"
 
 namespace velm::testing {
 namespace {
@@ -41,18 +41,12 @@ void PrintTo(const WaitCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class WaitingPassTest : public ::testing::TestWithParam<WaitCase> {};
+class WaitingPassTest : public DeskShellTest, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(WaitingPassTest, OnlyWaitingPassesCountAsIdle) {
-  FixtureDrive drive;
-  drive.WriteStandard();
   std::vector<std::string> lines{"rem Velm_file waits", "newwin 0 40 60 W"};
   lines.insert(lines.end(), GetParam().lines.begin(), GetParam().lines.end());
   drive.WriteLines("desk/w.BAS", lines);
-  Pc pc;
-  pc.dos.MapDrive('C', drive.Root());
-  pc.SetScreenMode(12);
-  Shell shell(pc);
   shell.windows[0].width = 639;
   shell.windows[0].height = 479;
   EnterMainLoop(shell);
