@@ -133,9 +133,9 @@ void Vga::DrawPixels(int x, int y, const uint8_t* colours, int count) {
   const int64_t from = std::max<int64_t>(0, -int64_t{x});
   const int64_t to = std::min<int64_t>(count, int64_t{width_} - x);
   if (from >= to) return;
-  uint8_t* row = Row(y) + x;
-  const uint8_t mask = mode_ == 13 ? 0xFF : 0x0F;
-  for (int64_t i = from; i < to; ++i) row[i] = static_cast<uint8_t>(colours[i] & mask);
+  uint8_t* row = Row(y);
+  const uint8_t mask = ColourMask();  // once: the stores below may alias the mode
+  for (int64_t i = from; i < to; ++i) row[x + i] = static_cast<uint8_t>(colours[i] & mask);
   ++changes_;
 }
 

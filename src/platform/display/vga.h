@@ -112,9 +112,8 @@ class Vga {
  private:
   bool Graphics() const { return mode_ != 0; }
   // Colour numbers wrap to the mode's range as the hardware keeps only the low bits.
-  uint8_t Reduce(int colour) const {
-    return static_cast<uint8_t>(colour & (mode_ == 13 ? 0xFF : 0x0F));
-  }
+  uint8_t ColourMask() const { return mode_ == 13 ? 0xFF : 0x0F; }
+  uint8_t Reduce(int colour) const { return static_cast<uint8_t>(colour & ColourMask()); }
   uint8_t* Row(int y) {
     return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
   }
