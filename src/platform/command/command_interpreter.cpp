@@ -258,7 +258,6 @@ int RunExternal(Context& c, const std::string& name, std::string_view rest) {
     return 1;
   }
   const std::optional<int> status = RunHostCommand(c.pc, command, c.out);
-  c.pc.dos.ForgetListings();
   if (!status) {
     c.out.ErrorLine(kBadCommand);
     return 1;

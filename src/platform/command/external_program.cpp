@@ -288,6 +288,8 @@ std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOut
     }
   }
   pc.keyboard.KeepFirst(keysBefore);
+  // The program may have changed any folder: what a listing scope kept is out of date.
+  pc.dos.ForgetListings();
   if (WIFEXITED(child.status)) return WEXITSTATUS(child.status);
   if (WIFSIGNALED(child.status)) return 128 + WTERMSIG(child.status);
   return 1;

@@ -39,8 +39,8 @@ struct HostCommand {
 // `out` (screen or redirection), standard error to the screen (both to velm's standard error
 // when `outputToHostError`). The PC is polled about every millisecond while it runs, and its
 // front end told how long the program has run. Keys typed meanwhile are not kept for afterwards:
-// they were meant for the program. Returns the exit status (128 + signal when it was killed), or
-// nullopt when it could not be started.
+// they were meant for the program, nor the folder listings kept before it. Returns the exit status
+// (128 + signal when it was killed), or nullopt when it could not be started.
 std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOutput& out);
 
 // The host path of a bare command name looked up in the host PATH as exec would, or the name
