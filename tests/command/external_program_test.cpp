@@ -55,6 +55,17 @@ TEST_F(ExternalPrograms, ExitStatusIsTheErrorLevel) {
   EXPECT_EQ(status, 0);
 }
 
+// A host program may change any folder: within one operation (a press, a launch), what was
+// listed before it runs is listed again afterwards.
+TEST_F(ExternalPrograms, AFileAProgramMadeIsSeenWithinTheSameOperation) {
+  MakeExecutable(root.Write("bin/make.sh", "#!/bin/sh\necho made > made.txt\n"));
+  const Dos::ListingScope operation(pc.dos);
+  Shell("CD \\WORK");
+  EXPECT_FALSE(pc.dos.Exists("MADE.TXT"));
+  Shell("\\BIN\\MAKE.SH");
+  EXPECT_TRUE(pc.dos.Exists("MADE.TXT"));
+}
+
 TEST_F(ExternalPrograms, StandardInputIsEmpty) {
   EXPECT_EQ(Lines("\\BIN\\STDIN.SH"), (Rows{"end"}));
 }
