@@ -49,6 +49,14 @@ bool ScriptAwaitsInput(const Shell* shell) {
   return script != nullptr && script->inputActive == 1;
 }
 
+// The start of the report of a run that reached its limit. %g: a fraction of a second or a huge
+// limit is shown as given, not cut to a whole number.
+std::string LimitReached(double limit) {
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%g", limit);
+  return std::string("velm: the headless run reached its limit of ") + shown;
+}
+
 }  // namespace
 
 bool WriteSnapshot(const ReplayEvent& event, Pc& pc, const Shell* shell, std::string& error) {
@@ -174,11 +182,7 @@ void HeadlessHost::Deliver(Pc& pc) {
 
 void HeadlessHost::CheckTimeout(Pc& pc, bool waitingForKey) const {
   if (pc.clock.Elapsed() >= timeout_) {
-    // %g: a fraction of a second or a huge limit is shown as given, not cut to a whole number.
-    char limit[32];
-    std::snprintf(limit, sizeof limit, "%g", timeout_);
-    std::string report =
-        std::string("velm: the headless run reached its limit of ") + limit + " virtual seconds";
+    std::string report = LimitReached(timeout_) + " virtual seconds";
     if (waitingForKey || ScriptAwaitsInput(shell_)) report += " while the shell waited for a key";
     if (TypingHeld(pc)) report += " with typed keys waiting for room in the keyboard buffer";
     EndRunAsShutdownDoes(pc, kTimeoutStatus, report);
@@ -220,12 +224,9 @@ void HeadlessHost::ProgramRuns(Pc& pc, std::string_view program, double seconds)
   if (seconds < programSeconds_) programSecondsBefore_ += programSeconds_;  // another program
   programSeconds_ = seconds;
   if (pc.clock.Elapsed() + programSecondsBefore_ + seconds < timeout_) return;
-  char limit[32];
-  std::snprintf(limit, sizeof limit, "%g", timeout_);
   EndRunAsShutdownDoes(pc, kTimeoutStatus,
-                       std::string("velm: the headless run reached its limit of ") + limit +
-                           " seconds while it waited for the program " + std::string(program) +
-                           " to end");
+                       LimitReached(timeout_) + " seconds while it waited for the program " +
+                           std::string(program) + " to end");
 }
 
 }  // namespace velm
