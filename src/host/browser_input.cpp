@@ -1,6 +1,5 @@
 #include "host/browser_input.h"
 
-#include "host/code_page.h"
 #include "host/replay.h"
 
 namespace velm {
@@ -11,16 +10,8 @@ std::optional<std::string> KeyForBrowserKey(std::string_view key) {
     if (c < 32 || c > 126) return std::nullopt;
     return std::string(key);
   }
-  // One character beyond ASCII: its code page 437 code, or nothing when the code page lacks it.
-  size_t pos = 0;
-  const int32_t codePoint = NextCodePoint(key, pos);
-  if (pos == key.size() && codePoint >= 128) {
-    const std::optional<uint8_t> code = Cp437ForCodePoint(codePoint);
-    if (!code) return std::nullopt;
-    return std::string(1, static_cast<char>(*code));
-  }
-  // The browser names its keys as replay files do, but for the arrows and the space bar
-  // (which comes as " ").
+  // The browser names its keys as replay files do (a character beyond ASCII too), but for the
+  // arrows and the space bar (which comes as " ").
   constexpr std::string_view kArrow = "Arrow";
   if (key.substr(0, kArrow.size()) == kArrow) key.remove_prefix(kArrow.size());
   if (key == "Space") return std::nullopt;
