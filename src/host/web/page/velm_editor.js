@@ -110,8 +110,7 @@
       if (old !== '.' && old !== '..') FS.unlink(CHECK + '/' + old);
     });
     // A name the desk would refuse is checked as a plain script name.
-    var file = CHECK + '/' + (page.refusal(name, 0) && !/shipped/.test(page.refusal(name, 0))
-      ? 'SCRIPT.BAS' : name);
+    var file = CHECK + '/' + (page.nameRefusal(name, 0) ? 'SCRIPT.BAS' : name);
     FS.writeFile(file, bytes);
     var out = page.withCString(file, function (path) { return Module._velm_check_script(path); });
     var report = out ? Module.UTF8ToString(out) : '';

@@ -344,11 +344,18 @@ var velmPage = (function () {
     }
   }
 
-  function refusal(name, size) {
+  // Why velm's own rules refuse a desk file of this name and size ('' when they take it).
+  function nameRefusal(name, size) {
     var out = Module._malloc(256);
     withCString(name, function (cName) { Module._velm_desk_file_refusal(cName, size, out, 256); });
     var text = Module.UTF8ToString(out);
     Module._free(out);
+    return text;
+  }
+
+  // The same, and a name the shipped desk already has is refused too.
+  function refusal(name, size) {
+    var text = nameRefusal(name, size);
     if (!text && shippedDesk[name.toUpperCase()]) {
       text = name + ': a file of that name is already on the shipped desk';
     }
@@ -602,7 +609,7 @@ var velmPage = (function () {
     DESK: DESK, canvas: canvas, audio: audio, beforeStart: beforeStart, params: params,
     queue: queue, pointerFields: pointerFields, startAudio: startAudio, showMessage: showMessage,
     layout: layout, restart: restart, saveDeskFile: saveDeskFile, removeDeskFile: removeDeskFile,
-    refusal: refusal, withCString: withCString, storedFiles: function () {
+    refusal: refusal, nameRefusal: nameRefusal, withCString: withCString, storedFiles: function () {
       return storeRequest('readonly', function (store) { return store.getAll(); });
     },
     // Set by velm_start.js and velm_editor.js: the question before Escape ends velm, the answer

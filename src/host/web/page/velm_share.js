@@ -32,8 +32,9 @@
 
   // "z" before the data: compressed (deflate); "r": the bytes as they are.
   page.makeLink = function (name, bytes) {
-    var problem = page.refusal(name, bytes.length);
-    if (problem && !/shipped/.test(problem)) return Promise.reject(new Error(problem));
+    // A shipped desk file may be shared: only velm's own rules refuse a link.
+    var problem = page.nameRefusal(name, bytes.length);
+    if (problem) return Promise.reject(new Error(problem));
     var packed = compressing
       ? through(new CompressionStream('deflate-raw'), bytes).then(function (z) { return 'z' + toBase64Url(z); })
       : Promise.resolve('r' + toBase64Url(bytes));
