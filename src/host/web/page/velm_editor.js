@@ -23,13 +23,7 @@
   var state = { crlf: true, dirty: false, timer: 0, findings: [] };
 
   // DOS files are bytes: each byte is one character here and back.
-  function bytesToText(bytes) {
-    var out = '';
-    for (var i = 0; i < bytes.length; i += 8192) {
-      out += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    }
-    return out;
-  }
+  var bytesToText = page.bytesToText;
   function textToBytes(value) {
     var bytes = new Uint8Array(value.length);
     for (var i = 0; i < value.length; i++) {

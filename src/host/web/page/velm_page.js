@@ -331,6 +331,15 @@ var velmPage = (function () {
       });
   }
 
+  // Bytes as a string of one character each (in slices: a call takes only so many arguments).
+  function bytesToText(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 8192) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    }
+    return text;
+  }
+
   // A C string in the program's memory for the time of `work`. (ccall is no use while the
   // program sleeps in a turn: it then answers with a promise and restores the stack later.)
   function withCString(text, work) {
@@ -609,7 +618,8 @@ var velmPage = (function () {
     DESK: DESK, canvas: canvas, audio: audio, beforeStart: beforeStart, params: params,
     queue: queue, pointerFields: pointerFields, startAudio: startAudio, showMessage: showMessage,
     layout: layout, restart: restart, saveDeskFile: saveDeskFile, removeDeskFile: removeDeskFile,
-    refusal: refusal, nameRefusal: nameRefusal, withCString: withCString, storedFiles: function () {
+    refusal: refusal, nameRefusal: nameRefusal, withCString: withCString,
+    bytesToText: bytesToText, storedFiles: function () {
       return storeRequest('readonly', function (store) { return store.getAll(); });
     },
     // Set by velm_start.js and velm_editor.js: the question before Escape ends velm, the answer

@@ -17,11 +17,7 @@
       .then(function (buffer) { return new Uint8Array(buffer); });
   }
   function toBase64Url(bytes) {
-    var text = '';
-    for (var i = 0; i < bytes.length; i += 8192) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    }
-    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    return btoa(page.bytesToText(bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
   function fromBase64Url(text) {
     var plain = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
