@@ -314,8 +314,12 @@ var velmPage = (function () {
     if (!files.length) list.innerHTML = '<li>none yet</li>';
   }
 
+  function storedFiles() {
+    return storeRequest('readonly', function (store) { return store.getAll(); });
+  }
+
   function refreshDeskList() {
-    return storeRequest('readonly', function (store) { return store.getAll(); }).then(listDesk);
+    return storedFiles().then(listDesk);
   }
 
   function removeDeskFile(file) {
@@ -494,7 +498,7 @@ var velmPage = (function () {
     return openStorage().then(function (db) {
       storage = db;
       if (!storage) showMessage('This browser keeps no files: dropped files last until the page is left', false, true);
-      return storeRequest('readonly', function (store) { return store.getAll(); });
+      return storedFiles();
     }).then(function (files) {
       files.forEach(function (file) { Module.FS.writeFile(deskPath(file.name), file.bytes); });
       listDesk(files);
@@ -619,9 +623,7 @@ var velmPage = (function () {
     queue: queue, pointerFields: pointerFields, startAudio: startAudio, showMessage: showMessage,
     layout: layout, restart: restart, saveDeskFile: saveDeskFile, removeDeskFile: removeDeskFile,
     refusal: refusal, nameRefusal: nameRefusal, withCString: withCString,
-    bytesToText: bytesToText, storedFiles: function () {
-      return storeRequest('readonly', function (store) { return store.getAll(); });
-    },
+    bytesToText: bytesToText, storedFiles: storedFiles,
     // Set by velm_start.js and velm_editor.js: the question before Escape ends velm, the answer
     // to a run asked for.
     confirmEnd: function () { return Promise.resolve(true); },
