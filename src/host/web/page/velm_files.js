@@ -3,7 +3,7 @@
 'use strict';
 
 (function (page) {
-  var DRIVE = '/velm';
+  var DRIVE = page.DRIVE;
   var TMP = DRIVE + '/tmp';
   function $(id) { return document.getElementById(id); }
 

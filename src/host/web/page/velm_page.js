@@ -619,7 +619,7 @@ var velmPage = (function () {
     },
     ended: ended, start: start, dropFiles: dropWhenReady, stats: stats,
     // What the page's other parts (velm_*.js) build on.
-    DESK: DESK, canvas: canvas, audio: audio, beforeStart: beforeStart, params: params,
+    DRIVE: DRIVE, DESK: DESK, canvas: canvas, audio: audio, beforeStart: beforeStart, params: params,
     queue: queue, pointerFields: pointerFields, startAudio: startAudio, showMessage: showMessage,
     layout: layout, restart: restart, saveDeskFile: saveDeskFile, removeDeskFile: removeDeskFile,
     refusal: refusal, nameRefusal: nameRefusal, withCString: withCString,
