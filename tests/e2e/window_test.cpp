@@ -22,6 +22,7 @@
 #include "host/sdl/renderer_choice.h"
 #endif
 #include "support/child_process.h"
+#include "support/display_capture.h"
 #include "support/fixture_drive.h"
 #include "support/hanging_program.h"
 #include "support/png_reader.h"
@@ -499,8 +500,7 @@ TEST_F(WindowTest, F6OrCtrlZEndsATypedConFileAndKeysBeyondAsciiArriveInCodePage4
 }
 
 // --scale 3 does not fit the 1600x1200 screen: velm says so and takes scale 2; its window has
-// velm's own icon. (Alt+Enter's full screen needs a window manager, which the test's X server
-// lacks: the host test drives it.)
+// velm's own icon.
 TEST_F(WindowTest, ATooLargeScaleGivesTheLargestThatFitsAndTheWindowHasVelmsIcon) {
   std::unique_ptr<ChildProcess> velm;
   std::string window;
@@ -529,6 +529,114 @@ TEST_F(WindowTest, ATooLargeScaleGivesTheLargestThatFitsAndTheWindowHasVelmsIcon
   const std::optional<int> status = velm->Wait(10.0);
   ASSERT_TRUE(status.has_value()) << Log();
   EXPECT_EQ(*status, 0) << Log();
+}
+
+// The whole X screen once it has stopped changing (two captures 0.2 s apart alike), at most
+// `seconds` later; nullopt when it cannot be read.
+std::optional<Png> SettledScreen(const std::string& display, double seconds = 5.0) {
+  const Steady::time_point end = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                                     std::chrono::duration<double>(seconds));
+  std::optional<Png> last = CaptureDisplay(display);
+  while (last.has_value() && Steady::now() < end) {
+    Sleep(0.2);
+    std::optional<Png> next = CaptureDisplay(display);
+    if (!next.has_value()) return std::nullopt;
+    const bool same = next->rgb == last->rgb;
+    last = std::move(next);
+    if (same) break;
+  }
+  return last;
+}
+
+// Pixels where `screen` does not show `picture` at `scale` with its top left at (left, top). With
+// `blackAround`, every other pixel of the screen must be black too.
+int Mismatches(const Png& screen, const Png& picture, int scale, int left, int top,
+               bool blackAround) {
+  int wrong = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const int px = (x - left) / scale;
+      const int py = (y - top) / scale;
+      const bool inside = x >= left && y >= top && px < picture.width && py < picture.height;
+      if (inside) {
+        wrong += screen.At(x, y) != picture.At(px, py) ? 1 : 0;
+      } else if (blackAround) {
+        wrong += screen.At(x, y) != 0u ? 1 : 0;
+      }
+    }
+  }
+  return wrong;
+}
+
+// The 640x480 picture `screen` shows at `scale` from (left, top).
+Png PictureIn(const Png& screen, int scale, int left, int top) {
+  Png picture;
+  picture.width = 640;
+  picture.height = 480;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t pixel = screen.At(left + x * scale, top + y * scale);
+      picture.rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+      picture.rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+      picture.rgb.push_back(static_cast<uint8_t>(pixel));
+    }
+  }
+  return picture;
+}
+
+// Alt+Enter on an X server without a window manager (as the test's is): full screen fills the
+// 1600x1200 screen with the desktop at scale 2 in black borders, and the window comes back where
+// it was, showing the same picture as before, after on, off and after on, off, on, off; started
+// with --fullscreen too. The host pointer stays on the screen's centre, which is the picture's
+// centre in both layouts. (Two start-ups with the splash's wait each.)
+TEST_F(WindowTest, AltEnterFillsTheScreenAndTheWindowComesBackUnshifted) {
+  drive_.WriteLines("desk/A.BAS", {"rem Velm_file", "end"});
+  drive_.WriteLines("desk/B.BAS", {"rem Velm_file", "end"});
+  for (const bool startFull : {false, true}) {
+    SCOPED_TRACE(startFull ? "started with --fullscreen" : "started in the window");
+    std::vector<std::string> options = {"--scale", "1"};
+    if (startFull) options.push_back("--fullscreen");
+    std::unique_ptr<ChildProcess> velm;
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(StartFocused(options, velm, window));
+    Sleep(6.0);  // the splash has faded and the desktop is painted
+    ASSERT_EQ(Xdotool({"mousemove", "790", "590"}), 0);
+    Sleep(0.2);
+    ASSERT_EQ(Xdotool({"mousemove", "800", "600"}), 0);
+    const std::optional<Png> first = SettledScreen(Display());
+    ASSERT_TRUE(first.has_value()) << "the screen cannot be read";
+    ASSERT_EQ(first->width, 1600);
+    ASSERT_EQ(first->height, 1200);
+    // The window of scale 1 in the screen's centre; full screen at scale 2.
+    const Png picture = startFull ? PictureIn(*first, 2, 160, 120) : PictureIn(*first, 1, 480, 360);
+    ASSERT_NE(picture.At(600, 50), 0u) << "no desktop shown";
+    const auto expectShown = [&](const Png& screen, bool full, const std::string& when) {
+      if (full) {
+        EXPECT_EQ(Mismatches(screen, picture, 2, 160, 120, true), 0) << when;
+      } else {
+        EXPECT_EQ(Mismatches(screen, picture, 1, 480, 360, false), 0) << when;
+      }
+    };
+    expectShown(*first, startFull, "at the start");
+    bool full = startFull;
+    for (int toggle = 1; toggle <= 6; ++toggle) {
+      ASSERT_EQ(Xdotool({"key", "alt+Return"}), 0);
+      full = !full;
+      Sleep(0.3);
+      const std::optional<Png> shown = SettledScreen(Display());
+      ASSERT_TRUE(shown.has_value());
+      expectShown(*shown, full, "after Alt+Enter " + std::to_string(toggle));
+      if (!startFull && !full) {
+        EXPECT_EQ(Mismatches(*shown, *first, 1, 0, 0, false), 0)
+            << "the screen differs from the one before, after " << toggle << " toggles";
+      }
+    }
+    ASSERT_FALSE(velm->Wait(0.0).has_value()) << Log();
+    ASSERT_TRUE(AskWindowToClose(Display(), window));
+    const std::optional<int> status = velm->Wait(10.0);
+    ASSERT_TRUE(status.has_value()) << Log();
+    EXPECT_EQ(*status, 0) << Log();
+  }
 }
 
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {

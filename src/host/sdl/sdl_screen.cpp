@@ -7,6 +7,7 @@
 
 #include "host/sdl/renderer_choice.h"
 #include "host/sdl/window_icon.h"
+#include "host/sdl/window_manager.h"
 
 namespace velm {
 
@@ -34,8 +35,8 @@ RowBand ChangedRows(const RgbFrame& before, const RgbFrame& after) {
 
 SdlScreen::SdlScreen(int scale, bool fullscreen) {
   const int s = scale < 1 ? 1 : scale;
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Shown once it is known who makes it fill the screen.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   const auto makeWindow = [&] {
     SDL_Window* window = SDL_CreateWindow("velm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           kMonitorSize.width * s, kMonitorSize.height * s, flags);
@@ -60,6 +61,9 @@ SdlScreen::SdlScreen(int scale, bool fullscreen) {
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
     refreshSeconds_ = 1.0 / mode.refresh_rate;
   }
+  managerFullScreen_ = ManagerDoesFullScreen(window_);
+  if (fullscreen) SetFullScreen(true);
+  SDL_ShowWindow(window_);
   UpdateLayout();
 }
 
@@ -70,13 +74,42 @@ SdlScreen::~SdlScreen() {
 }
 
 bool SdlScreen::FullScreen() const {
+  if (ownFullScreen_) return true;
   return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void SdlScreen::ToggleFullScreen() {
   if (window_ == nullptr) return;
-  SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SetFullScreen(!FullScreen());
   Damage();
+}
+
+void SdlScreen::SetFullScreen(bool on) {
+  if (managerFullScreen_) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else {
+    FillScreenItself(on);
+  }
+}
+
+// SDL's size of the window then stays the true one, so the picture is laid out in what the
+// window really shows, in full screen and after it.
+void SdlScreen::FillScreenItself(bool on) {
+  if (on == ownFullScreen_) return;
+  if (on) {
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+  } else {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  ownFullScreen_ = on;
 }
 
 void SdlScreen::Damage() {

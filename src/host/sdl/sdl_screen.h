@@ -39,7 +39,8 @@ class SdlScreen {
   // Whether the window lacks something: video memory changed since it was last shown, or the
   // window was uncovered or resized.
   bool Stale(const Vga& vga) const { return damaged_ || vga.ChangeCount() != shownChange_; }
-  // Full screen (the desktop's size) and back to the window it was.
+  // Full screen (the desktop's size) and back to the window it was: by the window manager, or
+  // where there is none by moving and sizing the window itself.
   void ToggleFullScreen();
   bool FullScreen() const;
   // The window was uncovered or resized: redraw it all at the next present.
@@ -60,8 +61,10 @@ class SdlScreen {
 
  private:
   void UpdateLayout();
-  void Upload(const Vga& vga);  // the changed rows of the frame into the texture
-  void Draw();                  // borders and the scaled frame into the back buffer
+  void SetFullScreen(bool on);
+  void FillScreenItself(bool on);  // full screen without a window manager
+  void Upload(const Vga& vga);     // the changed rows of the frame into the texture
+  void Draw();                     // borders and the scaled frame into the back buffer
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -77,6 +80,9 @@ class SdlScreen {
   bool damaged_ = true;
   uint64_t presents_ = 0;
   double refreshSeconds_ = 1.0 / 60.0;
+  bool managerFullScreen_ = true;  // the window manager does full screen
+  bool ownFullScreen_ = false;     // the window fills the screen by its own place and size
+  ScreenRect windowed_{};          // where the window was before it filled the screen itself
 };
 
 }  // namespace velm
