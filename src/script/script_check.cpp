@@ -1,5 +1,6 @@
 #include "script/script_check.h"
 
+#include <cstdint>
 #include <fstream>
 
 #include "platform/dos/dos.h"
@@ -55,10 +56,20 @@ CheckResult ScriptFileCheck::Check(const std::filesystem::path& file) {
     return result;
   };
   std::error_code ec;
-  if (fs::is_directory(file, ec)) return unreadable("it is a folder");
-  if (!fs::is_regular_file(file, ec) || !std::ifstream(file, std::ios::binary)) {
-    return unreadable("");
+  // Only a file ends: a device such as /dev/zero or a pipe may give bytes for ever.
+  switch (fs::status(file, ec).type()) {
+    case fs::file_type::regular:
+      break;
+    case fs::file_type::directory:
+      return unreadable("it is a folder");
+    case fs::file_type::not_found:
+      return unreadable("there is no such file");
+    case fs::file_type::none:
+      return unreadable(ec.message());
+    default:
+      return unreadable("it is a device or a pipe, not a file");
   }
+  if (!std::ifstream(file, std::ios::binary)) return unreadable("velm may not read it");
   const fs::path absolute = fs::absolute(file, ec);
   const FolderNames& names = NamesOf(absolute.parent_path());
   if (!names.error.empty()) return unreadable(names.error);
@@ -69,7 +80,12 @@ CheckResult ScriptFileCheck::Check(const std::filesystem::path& file) {
   Dos& dos = reader_->dos;
   try {
     dos.OpenInput(kFile, dosPath);
-    while (!dos.Eof(kFile)) lines_.AddLine(dos.LineInput(kFile));
+    while (!dos.Eof(kFile)) {
+      // What LineInput keeps of a line, and whether it dropped the rest.
+      LinePiece piece = dos.ReadLinePiece(kFile, Dos::kMaxLineLength, 0);
+      if (!piece.ended) dos.ReadLinePiece(kFile, 0, SIZE_MAX);
+      lines_.AddLine(std::move(piece.text), !piece.ended);
+    }
     dos.Close(kFile);
   } catch (const DosError& error) {
     dos.CloseAll();

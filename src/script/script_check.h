@@ -34,7 +34,8 @@ class ScriptLineCheck {
   ScriptLineCheck(const ScriptLineCheck&) = delete;
   ScriptLineCheck& operator=(const ScriptLineCheck&) = delete;
 
-  void AddLine(std::string line);
+  // `cut`: the file's line was longer than DOS keeps of a line, and `line` is what it keeps.
+  void AddLine(std::string line, bool cut = false);
   // The findings of the lines added since the last call; the check starts afresh after it.
   std::vector<CheckFinding> Finish();
 

@@ -143,10 +143,11 @@ constexpr std::array kNoEffectWords{
 struct ScriptLineCheck::State {
   State() : pc(PcOptions{}), shell(pc) {}
 
-  void Add(std::string line) {
+  void Add(std::string line, bool longer) {
     const int index = StoredLineIndex(read);
     ++read;
     fileLine[static_cast<size_t>(index)] = read;
+    cut[static_cast<size_t>(index)] = longer;
     if (index < kLastIndex) {
       slot().lines.Set(static_cast<size_t>(index), line);
     } else {
@@ -169,6 +170,7 @@ struct ScriptLineCheck::State {
   void Reset() {
     slot() = ScriptSlot{};
     fileLine.fill(0);
+    cut.fill(false);
     labels.clear();
     firstDim.clear();
     findings.clear();
@@ -205,6 +207,11 @@ struct ScriptLineCheck::State {
     }
     Declare();
     for (int i = 0; i < stored; ++i) {
+      if (cut[static_cast<size_t>(i)]) {
+        const std::string most = std::to_string(Dos::kMaxLineLength);
+        Report(i, "the line holds more than " + most + " characters: velm keeps its first " + most +
+                      " and drops the rest");
+      }
       if (!Line(i).empty()) CheckLine(i);
     }
     CheckEmptyLines();
@@ -760,6 +767,7 @@ struct ScriptLineCheck::State {
   Pc pc;
   Shell shell;
   std::array<int, kScriptLines> fileLine{};
+  std::array<bool, kScriptLines> cut{};  // the file's line was longer than a line read keeps
   std::set<std::string> labels;
   std::map<std::string, int> firstDim;  // name -> index of its first "dim"
   std::vector<CheckFinding> findings;
@@ -773,8 +781,8 @@ struct ScriptLineCheck::State {
 ScriptLineCheck::ScriptLineCheck() : state_(std::make_unique<State>()) {}
 ScriptLineCheck::~ScriptLineCheck() = default;
 
-void ScriptLineCheck::AddLine(std::string line) {
-  state_->Add(std::move(line));
+void ScriptLineCheck::AddLine(std::string line, bool cut) {
+  state_->Add(std::move(line), cut);
 }
 
 std::vector<CheckFinding> ScriptLineCheck::Finish() {

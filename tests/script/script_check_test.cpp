@@ -3,6 +3,7 @@
 #include "script/script_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "host/velm_run.h"
+#include "platform/dos/dos.h"
 #include "script/script_fixture.h"
 #include "support/fixture_drive.h"
 
@@ -462,6 +464,58 @@ TEST_F(CheckFiles, OnlyTheKeptLinesAreHeldWhateverTheFileHolds) {
   EXPECT_NE(result.findings.front().message.find("an empty line halts"), std::string::npos);
   EXPECT_EQ(result.findings.back().line, 200002);
   EXPECT_NE(result.findings.back().message.find("LABEL NOT FOUND"), std::string::npos);
+}
+
+// What is not a file is refused at once with the reason: a device or a pipe may give bytes for
+// ever, and /dev/zero never a line end.
+TEST_F(CheckFiles, WhatIsNotAFileIsRefusedAtOnceWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path pipe = drive_.Root() / "pipe.BAS";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", drive_.Root() / "zero.BAS");
+  struct Case {
+    std::string path;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "it is a device or a pipe, not a file"},
+      {pipe.string(), "it is a device or a pipe, not a file"},
+      {(drive_.Root() / "zero.BAS").string(), "it is a device or a pipe, not a file"},
+      {(drive_.Root() / "missing.BAS").string(), "there is no such file"},
+      {drive_.Root().string(), "it is a folder"},
+  };
+  for (const Case& c : cases) {
+    if (!fs::exists(c.path) && c.path == "/dev/zero") continue;
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(RunCheck({c.path}, out, errors), 2) << c.path;
+    EXPECT_EQ(errors.str(), "velm: cannot read " + c.path + ": " + c.why + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+// A line longer than DOS keeps of a line is a finding: its first 32767 characters are what the
+// script holds, the rest up to the line end is dropped, and the next line reads as usual.
+TEST_F(CheckFiles, ALineLongerThanALineReadKeepsIsAFinding) {
+  const std::string most(Dos::kMaxLineLength - 4, 'x');
+  const std::string kept = "rem " + most;           // 32767 characters: all kept
+  const std::string longer = "rem " + most + "yz";  // two more
+  std::string text = "rem Velm_file\r\n" + kept + "\r\n" + longer + "\r\nend\r\n";
+  const CheckResult result = CheckScriptFile(Write("long.BAS", text));
+  ASSERT_TRUE(result.readable) << result.error;
+  ASSERT_EQ(result.findings.size(), 1u) << Listing(result.findings);
+  EXPECT_EQ(result.findings[0].line, 3);
+  EXPECT_EQ(result.findings[0].message,
+            "the line holds more than 32767 characters: velm keeps its first 32767 and drops "
+            "the rest");
+
+  // A last line without any end, of 100 times the most, is read to the file's end.
+  const CheckResult endless = CheckScriptFile(Write(
+      "endless.BAS", "rem Velm_file\r\nend\r\nrem " + std::string(100 * Dos::kMaxLineLength, 'x')));
+  ASSERT_TRUE(endless.readable) << endless.error;
+  ASSERT_FALSE(endless.findings.empty());
+  EXPECT_EQ(endless.findings[0].line, 3);
+  EXPECT_NE(endless.findings[0].message.find("more than 32767"), std::string::npos);
 }
 
 // Every script velm ships checks clean; scripts added to the folders later are covered too.
