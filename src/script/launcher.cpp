@@ -104,7 +104,8 @@ void LoadScript(Shell& shell, std::string_view path, EmptyScript empty) {
 }  // namespace
 
 void LaunchFile(Shell& shell, std::string_view path, EmptyScript empty) {
-  TraceEvent(shell, [&] { return "launch " + std::string(path); });
+  // A path built at the root starts "C:\\"; the log shows it as DOS writes it.
+  TraceEvent(shell, [&] { return "launch " + shell.pc.dos.ShownPath(path); });
   const Dos::ListingScope listed(shell.pc.dos);
   shell.pc.dos.CloseAll();
   if (OneOf(Extension(path), {"EXE", "COM", "exe", "com"})) {

@@ -180,7 +180,7 @@ TEST(ScriptTrace, AHeadlessRunLogsStatementsWindowsReportsAndTheEnd) {
   const std::vector<std::string>& lines = traced.lines;
   const std::string& text = traced.text;
   const std::vector<std::string> expected = {
-      "launch C:\\\\system\\boot.BAS",
+      "launch C:\\system\\boot.BAS",
       "  loaded into slot 1, 5 lines",
       "slot 1 line  0: rem Velm_file boot",
       "slot 1 line  1: newwin 0,10,10,Traced",
@@ -213,7 +213,7 @@ TEST(ScriptTrace, RefusedLaunchesSayWhy) {
   const std::vector<std::string>& lines = traced.lines;
   const std::string& text = traced.text;
   ASSERT_GE(lines.size(), 2u) << text;
-  EXPECT_NE(lines[0].find("launch C:\\\\system\\boot.BAS"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("launch C:\\system\\boot.BAS"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("  not loaded: no Velm_file marker"), std::string::npos) << lines[1];
   EXPECT_EQ(text.find("slot 1"), std::string::npos) << "nothing ran";
 }
