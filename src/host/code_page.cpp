@@ -26,6 +26,15 @@ constexpr std::array<char16_t, 128> kUpperHalf = {{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248
 }};
 
+// The pictures the text screen shows for codes 0 to 31 (0 is a blank cell) and 127.
+constexpr std::array<char16_t, 32> kControlPictures = {{
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 8
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 16
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 24
+}};
+constexpr char16_t kHousePicture = 0x2302;  // 127
+
 // Characters that look the same as one of the code page's and are typed as it.
 struct Alias {
   char16_t codePoint;
@@ -117,6 +126,26 @@ std::string Cp437FromUtf8(std::string_view utf8) {
 std::string Utf8ForCp437(uint8_t code) {
   std::string out;
   if (code >= 128) AppendUtf8(out, kUpperHalf[static_cast<size_t>(code - 128)]);
+  return out;
+}
+
+std::string Utf8FromCp437(std::string_view codes) {
+  std::string out;
+  out.reserve(codes.size());
+  for (const char c : codes) {
+    const auto code = static_cast<uint8_t>(c);
+    if (c == '\n' || c == '\t') {
+      out.push_back(c);  // the layout of the text, kept for the terminal
+    } else if (code < 32) {
+      AppendUtf8(out, kControlPictures[code]);
+    } else if (code == 127) {
+      AppendUtf8(out, kHousePicture);
+    } else if (code >= 128) {
+      AppendUtf8(out, kUpperHalf[static_cast<size_t>(code - 128)]);
+    } else {
+      out.push_back(c);
+    }
+  }
   return out;
 }
 

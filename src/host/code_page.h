@@ -25,4 +25,9 @@ std::string Cp437FromUtf8(std::string_view utf8);
 // The UTF-8 of a code 128-255 (the character the code page shows there); "" for others.
 std::string Utf8ForCp437(uint8_t code);
 
+// Text of the screen (codes as the old PC showed them) as UTF-8 for a host terminal: every code
+// as the character the screen draws for it, controls included, so that no code reaches the
+// terminal as a control of its own; line ends and tabs stay.
+std::string Utf8FromCp437(std::string_view codes);
+
 }  // namespace velm

@@ -37,6 +37,8 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root,
   WatchEndSignals();
   std::unique_ptr<WavSink> wav;
   if (!OpenWavCapture(options, wav, std::cerr)) return kUsageStatus;
+  TraceFile trace;
+  if (std::string error; !trace.Open(options, error)) return Fail(error);
   Pc pc(MakePcOptions(options, true));
   MountRoot(pc, root);
   HeadlessHost host(events, options.timeout, HeadlessHost::Polls::WhenDue);
@@ -44,8 +46,7 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root,
   if (wav) pc.speaker.SetSink(wav.get());
   Shell shell(pc);
   host.SetShell(&shell);
-  TraceFile trace;
-  if (std::string error; !trace.Open(options, shell, error)) return Fail(error);
+  trace.Attach(shell);
   int status = trace.Finish(RunProgram(shell, std::cout, std::cerr));
   pc.host = nullptr;
   if (showLastScreen != nullptr) showLastScreen(pc);

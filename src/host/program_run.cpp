@@ -3,7 +3,9 @@
 #include <iostream>
 #include <new>
 
+#include "host/code_page.h"
 #include "host/dos_emulator.h"
+#include "host/output_file.h"
 #include "host/png_writer.h"
 #include "host/velm_run.h"
 #include "host/wav_sink.h"
@@ -31,7 +33,7 @@ void WriteTextScreen(const Vga& vga, std::ostream& terminal) {
     rows.push_back(text);
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  for (const std::string& row : rows) terminal << row << '\n';
+  for (const std::string& row : rows) terminal << Utf8FromCp437(row) << '\n';
   terminal.flush();
 }
 
@@ -84,8 +86,8 @@ bool OpenWavCapture(const RunOptions& options, std::unique_ptr<WavSink>& sink,
   const std::string path = options.audio.substr(4);
   sink = std::make_unique<WavSink>(path);
   if (sink->Ok()) return true;
-  errors << "velm: cannot write the sound file " << path << " (" << sink->OpenError()
-         << "); give --audio wav: a file in a folder you can write to\n";
+  errors << "velm: " << OutputFileRefusal("sound file", path, sink->OpenError(), "--audio wav:")
+         << '\n';
   sink.reset();
   return false;
 }
@@ -111,23 +113,30 @@ TraceFile::~TraceFile() {
   if (shell_ != nullptr) shell_->trace = nullptr;
 }
 
-bool TraceFile::Open(const RunOptions& options, Shell& shell, std::string& error) {
+bool TraceFile::Open(const RunOptions& options, std::string& error) {
   if (options.trace.empty()) return true;
-  out_ = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
-  if (!*out_) {
-    error = "cannot write the trace file " + options.trace;
+  out_ = std::make_unique<std::ofstream>();
+  const std::string reason =
+      OpenOutputFile(*out_, options.trace, std::ios::binary | std::ios::trunc);
+  if (!reason.empty()) {
+    error = OutputFileRefusal("trace file", options.trace, reason, "--trace");
+    out_.reset();
     return false;
   }
   const uint64_t limit = options.traceLimit != 0 ? options.traceLimit : TraceLog::kDefaultLimit;
   log_ = std::make_unique<TraceLog>(*out_, limit);
   path_ = options.trace;
-  shell_ = &shell;
-  shell.trace = log_.get();
   return true;
 }
 
+void TraceFile::Attach(Shell& shell) {
+  if (!log_) return;
+  shell_ = &shell;
+  shell.trace = log_.get();
+}
+
 int TraceFile::Finish(int status) {
-  if (!log_) return status;
+  if (!log_ || shell_ == nullptr) return status;
   log_->Finish(shell_->pc.clock.Elapsed());
   out_->close();
   if (log_->Failed() || out_->fail()) {
@@ -135,6 +144,7 @@ int TraceFile::Finish(int status) {
     if (status == 0) status = kSnapshotStatus;
   }
   shell_->trace = nullptr;
+  shell_ = nullptr;
   return status;
 }
 

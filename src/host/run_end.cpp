@@ -58,7 +58,15 @@ int PendingEndSignal() {
 void EndOnSignal(Pc& pc) {
   const int signal = pendingSignal;
   if (signal == 0) return;
-  EndRunAsShutdownDoes(pc, 128 + signal, std::string("velm: ended by ") + SignalName(signal));
+  EndRunAsShutdownDoes(pc, SignalEndStatus(signal), SignalEndReport(signal));
+}
+
+int SignalEndStatus(int signal) {
+  return 128 + signal;
+}
+
+std::string SignalEndReport(int signal) {
+  return std::string("velm: ended by ") + SignalName(signal);
 }
 
 }  // namespace velm

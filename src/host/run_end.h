@@ -21,6 +21,10 @@ int PendingEndSignal();
 // When one came: the end with exit status 128 + the signal and the report "velm: ended by
 // SIGTERM" (for the terminal).
 void EndOnSignal(Pc& pc);
+// That exit status and report of `signal`, for a front end that sees it after the run (while it
+// holds an error report on the screen).
+int SignalEndStatus(int signal);
+std::string SignalEndReport(int signal);
 
 // Exit status of a run whose display went away.
 inline constexpr int kDisplayLostStatus = 1;

@@ -67,9 +67,11 @@ class TraceFile {
   TraceFile(const TraceFile&) = delete;
   TraceFile& operator=(const TraceFile&) = delete;
   ~TraceFile();
-  // Opens the options' trace file (nothing when there is none) and hands the log to the shell;
-  // false with `error` set when the file cannot be written.
-  bool Open(const RunOptions& options, Shell& shell, std::string& error);
+  // Opens the options' trace file (nothing when there is none), before anything runs; false
+  // with `error` set when the file cannot be written.
+  bool Open(const RunOptions& options, std::string& error);
+  // Hands the log to the shell that runs.
+  void Attach(Shell& shell);
   // After the run: the log flushed and closed. A log that could not be written to its end is
   // said on stderr, and a run that ended well then gets kSnapshotStatus.
   int Finish(int status);

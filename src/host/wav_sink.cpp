@@ -4,9 +4,11 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "host/output_file.h"
 
 namespace velm {
 
@@ -72,10 +74,8 @@ void WavSink::NoteFull() {
 
 WavSink::WavSink(std::string path, std::ostream* terminal, uint64_t maxSamples)
     : path_(std::move(path)), terminal_(terminal), maxSamples_(std::min(maxSamples, kMaxSamples)) {
-  errno = 0;
-  file_.open(path_, std::ios::binary | std::ios::trunc);
-  if (!file_) {
-    openError_ = errno != 0 ? std::strerror(errno) : "cannot be opened";
+  openError_ = OpenOutputFile(file_, path_, std::ios::binary | std::ios::trunc);
+  if (!openError_.empty()) {
     failed_ = true;
     return;
   }

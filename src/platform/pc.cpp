@@ -64,12 +64,20 @@ void Pc::WaitUntil(double deadline, bool breakOnKey) {
     if (now >= deadline) return;
     if (host != nullptr) {
       host->Wait(*this, deadline, breakOnKey);
-    } else if (clock.IsVirtual()) {
-      if (std::isinf(deadline)) throw ProgramEnd{124, "waiting for a key that no one can type"};
-      clock.AdvanceTo(deadline);
     } else {
-      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(deadline - now, 0.01)));
+      WaitAlone(deadline);
     }
+  }
+}
+
+void Pc::WaitAlone(double deadline) {
+  const double now = clock.Elapsed();
+  if (now >= deadline) return;
+  if (clock.IsVirtual()) {
+    if (std::isinf(deadline)) throw ProgramEnd{124, "waiting for a key that no one can type"};
+    clock.AdvanceTo(deadline);
+  } else {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(deadline - now, 0.01)));
   }
 }
 

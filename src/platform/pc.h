@@ -87,6 +87,9 @@ struct Pc {
   void SleepSeconds(double seconds);
   // Waits until Clock::Elapsed reaches deadline (or a key comes, with breakOnKey).
   void WaitUntil(double deadline, bool breakOnKey);
+  // One turn of such a wait as a PC without a front end makes it: the virtual clock jumps to
+  // the deadline (a wait for a key that cannot come ends the run), the real one sleeps a little.
+  void WaitAlone(double deadline);
 
   // --- devices that wait ------------------------------------------------------------------
   void Beep();  // never waits

@@ -31,6 +31,15 @@ TEST(ExecCommand, PrintsWhatTheLineShowed) {
   EXPECT_EQ(out.str(), "Bad command or file name\n");
 }
 
+// The screen's code page 437 characters reach the terminal as UTF-8.
+TEST(ExecCommand, TheTranscriptIsUtf8) {
+  TempFolder root;
+  root.Write("box.txt", "\xC9\xCD\xBB caf\x82\r\n");
+  std::ostringstream out;
+  EXPECT_EQ(ExecCommand(root.path().string(), "TYPE C:\\BOX.TXT", out), 0);
+  EXPECT_EQ(out.str(), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 caf\xC3\xA9\n");
+}
+
 TEST(ExecCommand, RedirectionWritesIntoTheRoot) {
   TempFolder root;
   std::ostringstream out;

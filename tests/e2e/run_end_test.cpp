@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/pc.h"
+#include "platform/program_end.h"
 #include "support/child_process.h"
 #include "support/fixture_drive.h"
 #include "support/hanging_program.h"
@@ -57,6 +59,27 @@ TEST_F(RunEndTest, ASignalWhileAProgramRunsEndsBothAsTheShutdownDoes) {
     ASSERT_FALSE(TmpEmpty()) << "the screen is saved while the program runs";
     velm->Signal(s.signal);
     const std::optional<int> status = velm->Wait(10.0);
+    ASSERT_TRUE(status.has_value()) << "velm did not end";
+    EXPECT_EQ(*status, 128 + s.signal);
+    EXPECT_FALSE(ProcessExists(child)) << "the program still runs";
+    EXPECT_TRUE(TmpEmpty());
+    EXPECT_EQ(ReadText(Log()), std::string("velm: ended by ") + s.name + "\n");
+  }
+}
+
+// --exec ends on a signal as the other runs do, also while its line waits for a program.
+TEST_F(RunEndTest, ASignalEndsAnExecLineAndItsProgramAsTheOtherRunsDo) {
+  for (const EndSignal& s : kEndSignals) {
+    SCOPED_TRACE(s.name);
+    fs::remove(PidFile());
+    BootRunsProgram(drive_, "sleep 60", PidFile());
+    drive_.Write("tmp/front 2", "left by an earlier run");
+    ChildProcess velm({VELM_BINARY, "--root", drive_.Root().string(), "--exec", "C:\\HANG"}, "",
+                      Log().string());
+    const pid_t child = WaitForPidFile(PidFile());
+    ASSERT_NE(child, 0) << "the program did not start\n" << ReadText(Log());
+    velm.Signal(s.signal);
+    const std::optional<int> status = velm.Wait(10.0);
     ASSERT_TRUE(status.has_value()) << "velm did not end";
     EXPECT_EQ(*status, 128 + s.signal);
     EXPECT_FALSE(ProcessExists(child)) << "the program still runs";
@@ -123,6 +146,20 @@ TEST_F(RunEndTest, KeysTypedWhileAProgramRunsAreDropped) {
   EXPECT_TRUE(typed) << "the program did not run";
   EXPECT_GE(run.pc().clock.Elapsed(), 30.0) << "the Escape ended velm";
   EXPECT_EQ(run.shell().WindowCount, 1);
+}
+
+// The text screen a run leaves goes to the terminal as the characters it shows, in UTF-8: box
+// lines and accents, and the picture of a control code rather than the control itself.
+TEST_F(RunEndTest, TheLastTextScreenReachesTheTerminalInUtf8) {
+  ShellRun run(drive_.Root(), "");
+  run.SetProbe([](Pc& pc, Shell&) {
+    if (pc.clock.Elapsed() < 13.0) return;
+    pc.SetScreenMode(0);
+    pc.vga.PrintText("\xC9\xCD\xBB caf\x82 \x1B[2J", true);
+    throw ProgramEnd{0, ""};
+  });
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.Terminal(), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 caf\xC3\xA9 \xE2\x86\x90[2J\n");
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST_F(WindowTest, TraceOfAWindowRunOnTheRealClock) {
   const std::string text = ReadText(trace);
   size_t at = 0;
   for (const char* entry :
-       {"launch C:\\\\system\\boot.BAS\n", "slot 1 line  1: newwin 0,10,10,Traced\n",
+       {"launch C:\\system\\boot.BAS\n", "slot 1 line  1: newwin 0,10,10,Traced\n",
         "open window 1 kind 0 at (10,10) for slot 1: Traced\n", "slot 1 line  3: system\n",
         "end, exit status 0\n"}) {
     const size_t found = text.find(entry, at);
@@ -467,6 +467,24 @@ TEST_F(WindowTest, ARunTimeErrorStaysInTheWindowUntilAKey) {
     for (int x = 0; x < 200; ++x) lit += png->At(x, y) != 0u ? 1 : 0;
   }
   EXPECT_GT(lit, 100) << "no report on the screen";
+}
+
+// A signal while the window holds a report ends velm as a signal ends it at any other time:
+// with the signal's status and its line, not the report's status.
+TEST_F(WindowTest, ASignalWhileTheReportIsHeldEndsVelmWithTheSignalsStatus) {
+  drive_.Write("velm.ini", "");
+  std::unique_ptr<ChildProcess> velm = StartVelm({"--scale", "1"});
+  ASSERT_TRUE(velm->Started());
+  const Steady::time_point end = Steady::now() + std::chrono::seconds(15);
+  while (Log().find("Input past end of file") == std::string::npos && Steady::now() < end)
+    Sleep(0.05);
+  ASSERT_NE(Log().find("Input past end of file"), std::string::npos) << Log();
+  EXPECT_FALSE(velm->Wait(0.3).has_value()) << "the window closed with the report\n" << Log();
+  velm->Signal(SIGTERM);
+  const std::optional<int> status = velm->Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << "the signal did not end velm\n" << Log();
+  EXPECT_EQ(*status, 143) << Log();
+  EXPECT_NE(Log().find("\nvelm: ended by SIGTERM\n"), std::string::npos) << Log();
 }
 
 // Keys typed into TYPE CON from a script's "shell" reach the PC as code page 437 codes, and F6 or
@@ -674,8 +692,10 @@ TEST(WindowlessTest, AnUnwritableRecordingIsRefusedBeforeTheWindowOpens) {
   const std::string text = ReadText(log);
   fs::remove(log);
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 3);
-  EXPECT_NE(text.find("cannot write"), std::string::npos) << text;
+  EXPECT_EQ(*status, 2) << text;
+  EXPECT_NE(text.find("velm: cannot write the replay file " + record.string() + " ("),
+            std::string::npos)
+      << text;
 }
 
 // SIGTERM ends velm as its shutdown does, also while it waits for a program: the program

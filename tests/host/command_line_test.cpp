@@ -232,23 +232,38 @@ TEST(VelmProgram, HeadlessTraceIsWrittenAndBoundedAndAnUnwritableOneRefused) {
   EXPECT_NE(refused.text.find("cannot write the trace file"), std::string::npos) << refused.text;
 }
 
-// A sound file that cannot be written is refused before anything runs, window or headless: the
-// window is not even looked for (no display here), and start-up never begins.
-TEST(VelmProgram, AnUnwritableSoundFileIsRefusedAtTheStart) {
+// A file the run would write that cannot be written (a missing folder, a folder) is refused
+// before anything runs, window or headless, with status 2 and the reason in one line: the window
+// is not even looked for (no display here), and start-up never begins.
+struct OutputFileCase {
+  const char* option;  // as the message names it
+  const char* given;   // before the file on the command line
+  const char* what;
+  bool headlessToo;  // --record writes only the window's session
+};
+
+TEST(VelmProgram, AnUnwritableOutputFileIsRefusedAtTheStart) {
   testing::FixtureDrive drive;
   drive.WriteStandard();
   const std::string root = " --root " + drive.Root().string();
   const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
-  for (const std::string& file : {std::string("/nonexistent/dir/out.wav"), drive.Root().string()}) {
-    for (const std::string& mode : {std::string(""), std::string(" --headless")}) {
-      Output out = RunVelmBinary("--audio wav:" + file + root + mode, noDisplay);
-      EXPECT_EQ(out.status, 2) << file << mode << ": " << out.text;
-      EXPECT_NE(out.text.find("velm: cannot write the sound file " + file + " ("),
-                std::string::npos)
-          << out.text;
-      EXPECT_EQ(out.text.find("no display"), std::string::npos) << out.text;
-      EXPECT_EQ(out.text.find("initialization"), std::string::npos) << "nothing ran";
-      EXPECT_EQ(std::count(out.text.begin(), out.text.end(), '\n'), 1) << out.text;
+  const std::vector<OutputFileCase> cases = {{"--audio wav:", "--audio wav:", "sound file", true},
+                                             {"--trace", "--trace ", "trace file", true},
+                                             {"--record", "--record ", "replay file", false}};
+  for (const OutputFileCase& c : cases) {
+    for (const std::string& file : {std::string("/nonexistent/dir/out"), drive.Root().string()}) {
+      for (const std::string& mode : {std::string(""), std::string(" --headless")}) {
+        if (!mode.empty() && !c.headlessToo) continue;
+        Output out = RunVelmBinary(c.given + file + root + mode, noDisplay);
+        SCOPED_TRACE(c.given + file + mode + ": " + out.text);
+        EXPECT_EQ(out.status, 2);
+        const std::string start = std::string("velm: cannot write the ") + c.what + " " + file;
+        EXPECT_EQ(out.text.rfind(start + " (", 0), 0u);
+        EXPECT_NE(out.text.find(std::string("); give ") + c.option +
+                                " a file in a folder you can write to\n"),
+                  std::string::npos);
+        EXPECT_EQ(std::count(out.text.begin(), out.text.end(), '\n'), 1);
+      }
     }
   }
 }

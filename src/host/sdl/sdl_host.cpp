@@ -79,8 +79,7 @@ void SdlHost::HoldFinalScreen(const Pc& pc) {
   screen_.Damage();
   for (;;) {
     if (screen_.Stale(pc.vga)) screen_.Present(pc.vga);
-    // A signal or a lost display ends the hold as a key does (looked for every 0.1 s); the
-    // exit status stays the report's.
+    // A signal or a lost display ends the hold as a key does (looked for every 0.1 s).
     if (PendingEndSignal() != 0 || (display_ != nullptr && display_->Lost())) return;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100) == 0) continue;

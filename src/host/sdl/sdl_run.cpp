@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/output_file.h"
 #include "host/run_end.h"
 #include "host/sdl/display_watch.h"
 #include "host/sdl/sdl_audio_sink.h"
@@ -80,7 +81,7 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
     return kUsageStatus;
   }
 
-  // Before the window opens: a capture that cannot be written would leave the run silent.
+  // Before the window opens: a file that cannot be written is refused at once, as headless.
   std::unique_ptr<WavSink> wavSink;
   if (!OpenWavCapture(options, wavSink, std::cerr)) return kUsageStatus;
 
@@ -88,9 +89,17 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   if (!options.record.empty()) {
     recorder = std::make_unique<SessionRecorder>(options.record);
     if (!recorder->Ok()) {
-      std::cerr << "velm: cannot write " << options.record << "\n";
-      return kSnapshotStatus;
+      std::cerr << "velm: "
+                << OutputFileRefusal("replay file", options.record, recorder->OpenError(),
+                                     "--record")
+                << '\n';
+      return kUsageStatus;
     }
+  }
+  TraceFile trace;
+  if (std::string error; !trace.Open(options, error)) {
+    std::cerr << "velm: " << error << '\n';
+    return kUsageStatus;
   }
 
   // The window's pointer: a click on an unfocused window reaches the shell too.
@@ -140,17 +149,19 @@ int RunWindowed(const RunOptions& options, const std::filesystem::path& root) {
   host.WatchDisplay(&display);
   pc.host = &host;
   Shell shell(pc);
-  TraceFile trace;
-  if (std::string error; !trace.Open(options, shell, error)) {
-    pc.host = nullptr;
-    std::cerr << "velm: " << error << '\n';
-    return kUsageStatus;
-  }
+  trace.Attach(shell);
   bool screenReport = false;
-  const int status = trace.Finish(RunProgram(shell, std::cout, std::cerr, &screenReport));
+  int status = trace.Finish(RunProgram(shell, std::cout, std::cerr, &screenReport));
   pc.host = nullptr;
-  // The report stays readable in the window, not only on the terminal.
-  if (screenReport) host.HoldFinalScreen(pc);
+  // The report stays readable in the window, not only on the terminal. A signal ends the hold,
+  // and the run, as it ends any other: with its own status (\tmp is already empty).
+  if (screenReport) {
+    host.HoldFinalScreen(pc);
+    if (const int signal = PendingEndSignal(); signal != 0) {
+      std::cerr << SignalEndReport(signal) << '\n';
+      status = SignalEndStatus(signal);
+    }
+  }
   if (recorder) recorder->Quit(pc.clock.Elapsed());
   pc.speaker.SetSink(nullptr);
   const int end = WriteEndOfRunFiles(pc, options, wavSink.get(), status);

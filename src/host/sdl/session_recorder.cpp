@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/output_file.h"
 #include "host/replay.h"
 
 namespace velm {
 
-SessionRecorder::SessionRecorder(const std::string& path) : out_(path, std::ios::trunc) {
-  ok_ = static_cast<bool>(out_);
+SessionRecorder::SessionRecorder(const std::string& path) {
+  openError_ = OpenOutputFile(out_, path);
+  ok_ = openError_.empty();
   if (ok_) out_ << "# velm session, times in seconds since the start\n" << std::flush;
 }
 

@@ -14,6 +14,8 @@ class SessionRecorder {
   // Creates (or truncates) the file; Ok() is false when it cannot be written.
   explicit SessionRecorder(const std::string& path);
   bool Ok() const { return ok_; }
+  // Why the file could not be opened ("Permission denied"), "" when it could.
+  const std::string& OpenError() const { return openError_; }
 
   // Times are seconds since the start of the run. A move to where the pointer already is, and
   // anything after Quit, is not written.
@@ -25,6 +27,7 @@ class SessionRecorder {
  private:
   void Write(const ReplayEvent& event);
   std::ofstream out_;
+  std::string openError_;
   bool ok_ = false;
   bool quit_ = false;
   bool moved_ = false;
