@@ -8,7 +8,8 @@ namespace velm {
 int ScriptWindowIndex(const Shell& shell) {
   const int n = shell.ActiveWindow;
   if (shell.Window(n) == nullptr) return -1;
-  if (n == 0 || WindowOwner(shell, n) == shell.CurrentSlot) return n;
+  if (n != 0 && WindowOwner(shell, n) == shell.CurrentSlot) return n;
+  if (shell.FullScreenView == 1) return -1;
   return 0;
 }
 

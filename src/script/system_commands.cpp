@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/program_end.h"
+#include "script/active_window.h"
 #include "script/arguments.h"
 #include "shell/directory_path.h"
 #include "shell/mouse_access.h"
@@ -39,7 +40,9 @@ void ShellStatement(Statement& st) {
   // with "Command line too long"; it is not cut, since a cut command could do something else.
   const std::string command = ShellCommand(st);
   // The desktop is saved and painted back, not the 320 x 200 view of one window: the view is
-  // left first, as a new window leaves it.
+  // left first, as a new window leaves it. Another script's window enlarged by Tab is shown
+  // enlarged again afterwards, as its user left it.
+  const bool othersView = shell.FullScreenView == 1 && ScriptWindowIndex(shell) < 1;
   if (shell.FullScreenView == 1) ToggleFullScreenView(shell);
   SaveScreen(shell);
   const std::string dir = CurrentDirPath(shell);
@@ -51,6 +54,7 @@ void ShellStatement(Statement& st) {
   // restore's files included, on that drive: the shell's drive comes back as well.
   if (CurrentDrive(shell) != drive) pc.RunCommand(drive);
   RestoreScreen(shell);
+  if (othersView) ToggleFullScreenView(shell);
 }
 
 void NewwinStatement(Statement& st) {
@@ -61,7 +65,9 @@ void NewwinStatement(Statement& st) {
 }
 
 void ScreenStatement(Statement& st) {
-  if (st.Token(2) == "13") ToggleFullScreenView(st.shell);
+  if (st.Token(2) != "13") return;
+  // Only the script's own window is enlarged or brought back; another's is left as it is.
+  if (ScriptWindowIndex(st.shell) >= 1) ToggleFullScreenView(st.shell);
 }
 
 void SleepStatement(Statement& st) {

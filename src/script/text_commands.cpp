@@ -202,7 +202,14 @@ void PrintStatement(Statement& st) {
 void InputStatement(Statement& st) {
   Shell& shell = st.shell;
   WindowSlot* window = ActiveWindowEntry(shell);
-  if (window == nullptr) return;
+  if (window == nullptr) {
+    // Another's window fills the screen: the prompt waits for the desktop to come back.
+    if (shell.FullScreenView == 1) {
+      st.advance = false;
+      st.waiting = true;
+    }
+    return;
+  }
   WindowSlot& w = *window;
   ScriptSlot& slot = st.slot;
   const int integer = IntegerVariableReference(st, 9);

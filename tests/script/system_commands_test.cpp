@@ -9,6 +9,7 @@
 #include "platform/program_end.h"
 #include "script/commands_fixture.h"
 #include "shell/directory_path.h"
+#include "windows/screen_save.h"
 
 namespace velm::testing {
 namespace {
@@ -162,6 +163,29 @@ TEST_F(SystemTest, ScreenThirteenTogglesTheFullScreenView) {
   Run({"screen 13"});
   EXPECT_EQ(shell_.FullScreenView, 0);
   EXPECT_EQ(pc_.vga.Mode(), 12);
+}
+
+// The active window is not the running script's: another loaded script's, or one whose script
+// has ended. "screen 13" enlarges neither, and while the user has one enlarged, the script's
+// "screen 13" does not bring it back, nor does its drawing land in it.
+TEST_F(SystemTest, ScreenThirteenLeavesAWindowNotItsOwnAsItIs) {
+  for (const bool otherLoaded : {true, false}) {
+    WindowSlot& w = SetWindow(1, 2, 100, 100);
+    w.scriptSlot = 2;
+    if (otherLoaded) Fill(2, {"rem Velm_file other"});
+    Run({"screen 13"});
+    EXPECT_EQ(shell_.FullScreenView, 0) << otherLoaded;
+    EXPECT_EQ(pc_.vga.Mode(), 12) << otherLoaded;
+    ToggleFullScreenView(shell_);  // Tab
+    ASSERT_EQ(shell_.FullScreenView, 1);
+    Run({"screen 13", "pset 5 5 12", "line 0 0 50 50 12"});
+    EXPECT_EQ(shell_.FullScreenView, 1) << otherLoaded;
+    EXPECT_EQ(Count(0, 0, 319, 199, 12), 0) << "drawn into the enlarged window";
+    Run({"dim a$", "input \"x\" a$"});
+    EXPECT_EQ(Slot(1).programCounter, 1) << "the input waits for the desktop";
+    ToggleFullScreenView(shell_);
+    Slot(2).lineCount = 0;
+  }
 }
 
 TEST_F(SystemTest, ScreenWithAnythingElseDoesNothing) {
