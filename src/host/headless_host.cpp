@@ -164,6 +164,23 @@ void HeadlessHost::ReleaseEarlierClicks(Pc& pc, double now) {
   }
 }
 
+double HeadlessHost::ButtonGivesUpWaiting() const {
+  for (size_t k = next_ + 1; k < events_.size(); ++k) {
+    if (events_[k].kind == ReplayKind::Down || events_[k].kind == ReplayKind::Up)
+      return events_[k].time + kClickSeconds;
+  }
+  return HUGE_VAL;
+}
+
+void HeadlessHost::DropUntyped(Pc& pc, const ReplayEvent& event) {
+  if (event.kind == ReplayKind::Key) {
+    pc.TypeKey(event.text);
+    return;
+  }
+  for (; typed_ < event.text.size(); ++typed_) pc.TypeKey(std::string(1, event.text[typed_]));
+  typed_ = 0;
+}
+
 void HeadlessHost::Deliver(Pc& pc) {
   const double now = pc.clock.Elapsed();
   while (next_ < events_.size() && events_[next_].time <= now) {
@@ -171,7 +188,11 @@ void HeadlessHost::Deliver(Pc& pc) {
     if (event.kind == ReplayKind::Key || event.kind == ReplayKind::Text) {
       if (!Type(pc, event)) {
         ReleaseEarlierClicks(pc, now);
-        return;  // the buffer is full: the rest waits for room
+        // The buffer is full: the rest waits for room, unless a press or release of a later
+        // line has waited behind it for the shortest press. A program waiting for the button
+        // reads no key, so the keys that do not fit go as at the PC's keyboard.
+        if (now < ButtonGivesUpWaiting()) return;
+        DropUntyped(pc, event);
       }
     } else {
       Apply(pc, event);
@@ -208,8 +229,13 @@ void HeadlessHost::CatchUp(Pc& pc) {
 void HeadlessHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
   EndOnSignal(pc);
   double target = std::min(deadline, timeout_);
-  // Typing held back by a full buffer cannot go on during a wait: no key is read there.
-  if (next_ < events_.size() && !TypingHeld(pc)) target = std::min(target, events_[next_].time);
+  // Typing held back by a full buffer cannot go on during a wait: no key is read there. A press
+  // or release behind it still comes, its keys dropped.
+  if (TypingHeld(pc)) {
+    target = std::min(target, ButtonGivesUpWaiting());
+  } else if (next_ < events_.size()) {
+    target = std::min(target, events_[next_].time);
+  }
   pc.clock.AdvanceTo(std::max(target, pc.clock.Elapsed()));
   pc.speaker.Advance(pc.clock.Elapsed());
   Deliver(pc);

@@ -2,7 +2,8 @@
 // The headless front end: no window, no sound device, a virtual clock. Replay events are
 // delivered when the clock reaches them; waits jump the clock to the next thing that can happen.
 // Typing ("key", "text") waits while the keyboard buffer is full, and the events after it wait
-// too, so a replay loses no key.
+// too, so a replay loses no key; only a press or release behind it, which a program waiting for
+// the button would never see, has the keys that do not fit dropped.
 
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ class HeadlessHost : public Host {
   bool Type(Pc& pc, const ReplayEvent& event);
   // Whether the next event is typing held back by a full buffer.
   bool TypingHeld(const Pc& pc) const;
+  // When the first press or release after the next event stops waiting behind it (typing held
+  // back): kClickSeconds after its time; HUGE_VAL when there is none.
+  double ButtonGivesUpWaiting() const;
+  // The keys of a typing event not typed yet, each dropped with a beep by the full buffer.
+  void DropUntyped(Pc& pc, const ReplayEvent& event);
   // The limit ends the run as the shutdown does ("\tmp" emptied), with its own report.
   void CheckTimeout(Pc& pc, bool waitingForKey) const;
   // The part of Poll that runs once something is due; out of line, so that the usual poll only

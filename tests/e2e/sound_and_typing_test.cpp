@@ -14,6 +14,7 @@
 #include "host/wav_sink.h"
 #include "support/case_name.h"
 #include "support/fixture_drive.h"
+#include "support/scenario_state.h"
 #include "support/wav_file.h"
 
 namespace velm::testing {
@@ -291,6 +292,23 @@ TEST_F(SoundAndTypingTest, ATimeoutWhileAScriptRunsDoesNotClaimAKeyWait) {
   EXPECT_EQ(status, 124);
   EXPECT_NE(out.find("limit of 20 virtual seconds"), std::string::npos) << out;
   EXPECT_EQ(out.find("waited for a key"), std::string::npos) << out;
+}
+
+// An icon held down while 20 keys are typed, released on a later line: the launch waits for the
+// release and reads no key, so the five keys that do not fit are dropped with a beep and the
+// release comes; the replay goes on to its end instead of waiting for its time limit.
+TEST_F(SoundAndTypingTest,
+       AnIconHeldWhileMoreKeysComeThanTheBufferHoldsIsReleasedOnTheShippedDrive) {
+  drive.CopyShippedRoot();
+  const Point icon = DeskIconPoint(drive.Root(), "catch.BAS");
+  ASSERT_GE(icon.x, 0);
+  const std::string at = std::to_string(icon.x) + " " + std::to_string(icon.y);
+  ShellRun run(drive.Root(), At(kInLoop, "move " + at) + At(kInLoop, "down left") +
+                                 At(kInLoop + 0.1, "text abcdefghijklmnopqrst") +
+                                 At(kInLoop + 1, "up left") + At(kInLoop + 3, "quit"));
+  EXPECT_EQ(run.Run(), 0) << run.HostErrors();
+  EXPECT_LT(run.pc().clock.Elapsed(), kInLoop + 4);
+  EXPECT_EQ(run.shell().ScriptCount, 1) << "the held icon opened once";
 }
 
 }  // namespace

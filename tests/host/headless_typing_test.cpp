@@ -8,6 +8,7 @@
 #include "host/replay.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
+#include "support/tone_log.h"
 
 namespace velm {
 namespace {
@@ -70,6 +71,40 @@ TEST_F(HeadlessTypingTest, AClicksReleaseIsNotHeldBehindALaterText) {
   got += Drain();
   EXPECT_EQ(got, "abcdefghijklmnopqrst");
   EXPECT_EQ(pc_.mouse.Status().x, 160);
+}
+
+// A press held while more keys come than the buffer holds, released on a later line: a program
+// that waits for the release (an icon held, a window carried) reads no key meanwhile. The keys
+// that do not fit are dropped with a beep, as the buffer drops them, once the release has waited
+// behind them for the shortest press; the release then comes, and the lines after it.
+TEST_F(HeadlessTypingTest, AReleaseOnALaterLineIsNotHeldForEverBehindTypingNobodyReads) {
+  testing::ToneLog heard;
+  pc_.speaker.SetSink(&heard);
+  Start("1 down left\n1.01 text abcdefghijklmnopqrst\n2 up left\n2 move 160 96\n");
+  pc_.WaitUntil(1.5, false);
+  ASSERT_EQ(pc_.mouse.Status().buttons, 1);
+  int polls = 0;
+  while (pc_.MouseStatus().buttons != 0) ASSERT_LT(++polls, 100000) << "the release never came";
+  EXPECT_GE(pc_.clock.Elapsed(), 2.0);
+  EXPECT_LT(pc_.clock.Elapsed(), 2.1);
+  EXPECT_EQ(pc_.mouse.Status().x, 160) << "the line after the release came too";
+  EXPECT_EQ(Drain(), "abcdefghijklmno");
+  pc_.WaitUntil(pc_.clock.Elapsed() + 2.0, false);
+  EXPECT_GE(heard.Count(Speaker::kBeepFrequency), 1) << "the dropped keys beep";
+  pc_.speaker.SetSink(nullptr);
+}
+
+// A program that reads keys while the button is down gets every key: nothing waits for ever.
+TEST_F(HeadlessTypingTest, TypingARunningProgramReadsIsNotDroppedForAPressBehindIt) {
+  Start("1 down left\n1.01 text abcdefghijklmnopqrst\n1.011 up left\n");
+  std::string got;
+  while (pc_.clock.Elapsed() < 1.2) {
+    std::string key;
+    pc_.ReadKey(key);
+    got += key;
+  }
+  EXPECT_EQ(got, "abcdefghijklmnopqrst");
+  EXPECT_EQ(pc_.mouse.Status().buttons, 0);
 }
 
 TEST_F(HeadlessTypingTest, AWaitDoesNotSpinOnTypingThatWaitsForRoom) {
