@@ -52,16 +52,36 @@ void FreeSlotAtRightPress(Shell& shell, ScriptSlot& slot) {
   MarkFree(shell, slot);
 }
 
+// The nearest loaded slot below `slot`; 0 when there is none.
+int LoadedSlotBelow(const Shell& shell, int slot) {
+  for (int s = slot - 1; s >= 1; --s) {
+    if (shell.Script(s)->lineCount != 0) return s;
+  }
+  return 0;
+}
+
 // No script runs in a window not its own. When the slot chosen to run next is a loaded script
 // and the active window is not its own: a window of another loaded script lets that script run
 // instead; a window of nobody stops a script that has windows of its own until one is chosen,
-// while a script without a window runs on (on the desktop, as before).
+// while a script without a window runs on (on the desktop, as before). When that slot is free,
+// nothing would run although the active window may be a running script's: that script runs,
+// and without one the nearest loaded slot below, by the same rule. No slot below (0) runs
+// nothing until a window is chosen.
 void FollowActiveWindow(Shell& shell) {
-  const int next = shell.CurrentSlot;
-  const ScriptSlot* script = shell.Script(next);
-  if (script == nullptr || script->lineCount == 0) return;
+  const ScriptSlot* script = shell.Script(shell.CurrentSlot);
+  if (script == nullptr) return;
   const int active = shell.ActiveWindow;
   const int16_t owner = WindowOwner(shell, active);
+  if (script->lineCount == 0) {
+    if (owner != 0) {
+      shell.CurrentSlot = owner;
+      return;
+    }
+    const int below = LoadedSlotBelow(shell, shell.CurrentSlot);
+    if (below == 0) return;
+    shell.CurrentSlot = static_cast<int16_t>(below);
+  }
+  const int next = shell.CurrentSlot;
   if (active == 0 || owner == next) return;
   if (owner != 0) {
     shell.CurrentSlot = owner;

@@ -135,6 +135,42 @@ TEST(ScriptOwners, EndClosesItsOwnWindowAndTheActiveWindowsOwnerRunsNext) {
   EXPECT_EQ(shell.ScriptCount, 2);
 }
 
+// Slots 1 to 3 each open a window; the second's is closed with a right press on its title bar,
+// which frees slot 2. The third script then ends: the slot below it is free, and slot 1, whose
+// window is then active, runs on, where nothing ran until a window was chosen.
+TEST(ScriptOwners, EndAboveAFreeSlotLetsTheActiveWindowsOwnerRun) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("desk/AA.BAS", {"rem Velm_file one", "newwin 0 200 10 One", "dim n%", ":a",
+                                   "let n% inc 1", "sleep 0.2", "goto :a"});
+  drive.WriteLines("desk/AB.BAS",
+                   {"rem Velm_file two", "newwin 0 200 10 Two", ":a", "sleep 1", "goto :a"});
+  drive.WriteLines("desk/AC.BAS",
+                   {"rem Velm_file three", "newwin 0 200 10 Three", "sleep 3", "end"});
+  // One at (200, 10), Two at (250, 60), Three at (300, 110): (260, 70) is on Two's title bar.
+  ShellRun run(drive.Root(),
+               ClickOn(kDesk, "left", {45, 15}) + ClickOn(kDesk + 1, "left", kBareDesk) +
+                   ClickOn(kDesk + 2, "left", {45, 75}) + ClickOn(kDesk + 3, "left", kBareDesk) +
+                   ClickOn(kDesk + 4, "left", {45, 135}) + ClickOn(kDesk + 5, "right", {260, 70}) +
+                   At(kDesk + 12, "quit"));
+  int afterEnd = kNoVariable;
+  int slotTwoFreed = -1;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    const double now = pc.clock.Elapsed();
+    if (slotTwoFreed < 0 && now >= kDesk + 6) slotTwoFreed = shell.scripts[2].lineCount == 0;
+    if (afterEnd == kNoVariable && now >= kDesk + 9) afterEnd = IntVariable(shell, "n%");
+  });
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  const Shell& shell = run.shell();
+  ASSERT_EQ(slotTwoFreed, 1) << "the right press did not free slot 2";
+  EXPECT_EQ(WindowTitled(shell, "Three"), nullptr) << "the third script did not end";
+  ASSERT_NE(WindowTitled(shell, "One"), nullptr);
+  EXPECT_EQ(shell.ActiveWindow, 1);
+  EXPECT_EQ(shell.CurrentSlot, 1) << "nothing runs although One's script is loaded";
+  ASSERT_NE(afterEnd, kNoVariable);
+  EXPECT_GE(IntVariable(shell, "n%") - afterEnd, 5) << "One's script stopped";
+}
+
 // A script without a window (the boot script here) ends while a window another script left
 // behind is active: it closes no window.
 TEST(ScriptOwners, EndOfAScriptWithoutAWindowClosesNone) {

@@ -224,6 +224,20 @@ TEST_F(ScriptFixture, EndMakesTheSlotBelowCurrent) {
   EXPECT_EQ(IntVar(1, "n%"), 2);
 }
 
+// Slot 2 below the ending script is free (its script was closed earlier): the nearest loaded
+// slot below runs, where nothing ran; here slot 1, a script without a window.
+TEST_F(ScriptFixture, EndAboveAFreeSlotRunsTheNearestLoadedSlotBelow) {
+  Fill(1, {"rem one", "dim n%", "let n% inc 1"});
+  Steps(2);
+  Fill(2, {"rem two"});
+  Slot(2).lineCount = 0;
+  Fill(3, {"rem three", "end"});
+  Steps(2);
+  EXPECT_EQ(shell_.CurrentSlot, 1);
+  Steps(1);
+  EXPECT_EQ(IntVar(1, "n%"), 1) << "slot 1 goes on where it waited";
+}
+
 TEST_F(ScriptFixture, EndOfSlotOneLeavesNoScriptRunning) {
   Fill(1, {"end"});
   Steps(1);

@@ -149,6 +149,25 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeNext{"AWindowOfNobodyLetsAWindowlessScriptRun", {4, 2}, 2, 1}),
     [](const ::testing::TestParamInfo<EscapeNext>& c) { return std::string(c.param.name); });
 
+// Slot 2 is free: Escape on slot 3's window lowers CurrentSlot to a slot with no script. The
+// script whose window is then active runs, or without one the nearest loaded slot below.
+TEST_F(MainLoopPassTest, EscapeAboveAFreeSlotRunsTheActiveWindowsOwnerOrTheSlotBelow) {
+  for (const bool slotOneHasAWindow : {true, false}) {
+    LoadSlot(1, "rem Velm_file one");
+    LoadSlot(3, "rem Velm_file three");
+    shell.ScriptCount = 2;
+    shell.WindowCount = 0;
+    if (slotOneHasAWindow) OpenWindow(1, 1);
+    OpenWindow(shell.WindowCount + 1, 3);
+    shell.CurrentSlot = 3;
+    Press("\x1b");
+    EXPECT_EQ(shell.CurrentSlot, 1) << slotOneHasAWindow;
+    EXPECT_EQ(shell.ActiveWindow, slotOneHasAWindow ? 1 : 0);
+    EXPECT_EQ(shell.ScriptCount, 1);
+    shell.scripts[1].lineCount = 0;
+  }
+}
+
 TEST_F(MainLoopPassTest, EscapeCloseWhateverCurrentSlotSaysEndsOnlyTheWindowsOwnScript) {
   for (int16_t current : {int16_t{0}, int16_t{-1}, int16_t{6}, int16_t{-32768}}) {
     LoadSlot(1, "rem Velm_file one");
