@@ -73,6 +73,32 @@ TEST_F(Prompt, BackspaceAndEscapeEdit) {
   EXPECT_EQ(Type("\b\b\bEXIT\r"), "C:\\>EXIT\n");  // backspace on an empty line does nothing
 }
 
+// Ctrl+Z at the prompt shows "^Z" and ends the line's text, as it ends a file DOS reads: what
+// follows it up to Enter is not part of the command, and "^Z" alone is an empty line. Backspace
+// takes both cells of its "^Z" off the screen.
+struct CtrlZCase {
+  const char* keys;
+  const char* transcript;
+  const char* firstRow;
+};
+
+TEST_F(Prompt, CtrlZShowsAsDosShowsItAndEndsTheLinesText) {
+  const CtrlZCase cases[] = {
+      {"\x1A\rEXIT\r", "C:\\>^Z\nC:\\>EXIT\n", "C:\\>^Z "},
+      {"ECHO hi\x1Athere\rEXIT\r", "C:\\>ECHO hi^Zthere\nhi\n\nC:\\>EXIT\n",
+       "C:\\>ECHO hi^Zthere "},
+      {"ECHO a\x1A\b\bb\rEXIT\r", "C:\\>ECHO b\nb\n\nC:\\>EXIT\n", "C:\\>ECHO b    "},
+      {"ECHO a\x1A\x1Bq\x1A\rEXIT\r", "C:\\>q^Z\nBad command or file name\n\nC:\\>EXIT\n",
+       "C:\\>q^Z       "},
+  };
+  for (const CtrlZCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    pc.vga.SetScreenMode(0);
+    EXPECT_EQ(Type(c.keys), c.transcript);
+    EXPECT_EQ(pc.vga.TextRow(1).substr(0, std::string(c.firstRow).size()), c.firstRow);
+  }
+}
+
 TEST_F(Prompt, ExtendedKeysAreIgnored) {
   TypingHost host("");
   for (const std::string& key :

@@ -20,9 +20,10 @@ struct CommandSession {
 int RunSessionLine(Pc& pc, std::string_view line, CommandSession& session);
 
 // One line typed at the keyboard, echoed on the emulated screen (Backspace and Escape edit it),
-// ended by Enter; at most maxLength characters (a further key beeps). With ctrlZ, a Ctrl-Z is
-// kept in the line (shown "^Z"). The transcript gets the finished line.
-std::string ReadTypedLine(Pc& pc, size_t maxLength, bool ctrlZ);
+// ended by Enter; at most maxLength characters (a further key beeps). A Ctrl-Z (or F6) is kept
+// in the line, shown "^Z" as DOS shows it; the reader decides what it ends. The transcript gets
+// the finished line as it was shown.
+std::string ReadTypedLine(Pc& pc, size_t maxLength);
 
 // The prompt on the emulated screen, until EXIT.
 void RunInteractive(Pc& pc, CommandSession& session);

@@ -18,7 +18,7 @@ class ConsoleDevice final : public DosConsole {
   void Write(std::string_view bytes) override { CommandOutput(pc_).ScreenText(bytes); }
 
   std::string ReadLine() override {
-    std::string line = ReadTypedLine(pc_, kConsoleLine, true);
+    std::string line = ReadTypedLine(pc_, kConsoleLine);
     if (line.find('\x1A') == std::string::npos) line += "\r\n";
     return line;
   }

@@ -49,6 +49,13 @@ struct EchoedLine {
   }
 };
 
+// The line as its echo shows it.
+std::string ShownLine(const std::string& line) {
+  std::string shown;
+  for (const char c : line) shown += c == kCtrlZ ? std::string("^Z") : std::string(1, c);
+  return shown;
+}
+
 std::string Prompt(Pc& pc) {
   try {
     return pc.dos.FullPath("") + ">";
@@ -59,9 +66,16 @@ std::string Prompt(Pc& pc) {
 
 }  // namespace
 
-std::string ReadTypedLine(Pc& pc, size_t maxLength, bool ctrlZ) {
+std::string ReadTypedLine(Pc& pc, size_t maxLength) {
   std::string line;
   EchoedLine echo{pc.vga.CursorRow(), pc.vga.CursorCol()};
+  size_t shown = 0;  // cells the line takes on the screen: a Ctrl-Z takes two ("^Z")
+  // Backspace takes the last character off the screen too, both cells of a "^Z".
+  const auto takeLast = [&] {
+    const size_t cells = line.back() == kCtrlZ ? 2 : 1;
+    line.pop_back();
+    for (size_t i = 0; i < cells; ++i) echo.Erase(pc, --shown);
+  };
   for (;;) {
     const std::string key = pc.ReadKey();
     if (key.empty()) {
@@ -73,37 +87,27 @@ std::string ReadTypedLine(Pc& pc, size_t maxLength, bool ctrlZ) {
     const char c = key.size() > 1 ? kCtrlZ : key[0];
     if (c == kEnter || c == '\n') break;
     if (c == kBackspace) {
-      if (!line.empty()) {
-        line.pop_back();
-        echo.Erase(pc, line.size());
-      }
+      if (!line.empty()) takeLast();
       continue;
     }
     if (c == kEscape) {
-      while (!line.empty()) {
-        line.pop_back();
-        echo.Erase(pc, line.size());
-      }
+      while (!line.empty()) takeLast();
       continue;
     }
-    if (ctrlZ && c == kCtrlZ) {
-      // Kept in the line, shown as DOS shows it.
-      line.push_back(c);
-      pc.vga.PrintText("^Z", false);
-      echo.Echoed(pc, line.size() + 1);
-      continue;
-    }
-    if (static_cast<unsigned char>(c) < ' ') continue;
+    if (c != kCtrlZ && static_cast<unsigned char>(c) < ' ') continue;
     if (line.size() >= maxLength) {
       pc.Beep();
       continue;
     }
+    // A Ctrl-Z is kept in the line, shown as DOS shows it.
     line.push_back(c);
-    pc.vga.PrintText(std::string(1, c), false);
-    echo.Echoed(pc, line.size());
+    const std::string echoed = c == kCtrlZ ? "^Z" : std::string(1, c);
+    pc.vga.PrintText(echoed, false);
+    shown += echoed.size();
+    echo.Echoed(pc, shown);
   }
   pc.vga.PrintText("", true);
-  if (pc.transcript != nullptr) pc.transcript->append(line + "\n");
+  if (pc.transcript != nullptr) pc.transcript->append(ShownLine(line) + "\n");
   return line;
 }
 
@@ -112,7 +116,10 @@ void RunInteractive(Pc& pc, CommandSession& session) {
   while (!session.exit) {
     if (blankBefore && session.echo) Show(pc, "", true);
     if (session.echo) Show(pc, Prompt(pc), false);
-    const std::string line = ReadTypedLine(pc, kMaxCommandLine, false);
+    // A Ctrl-Z ends the line's text, as it ends a file: what follows it is not part of the
+    // command.
+    std::string line = ReadTypedLine(pc, kMaxCommandLine);
+    line.resize(std::min(line.size(), line.find(kCtrlZ)));
     const bool typed = line.find_first_not_of(" \t") != std::string::npos;
     // A line comes any time after the last: a prompt started by a command line ("COMMAND")
     // stands inside that line's listings, which may be out of date by now.
