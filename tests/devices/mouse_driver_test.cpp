@@ -367,7 +367,8 @@ TEST_F(MouseDriverTest, APositionOutOfTheNewModesRangeIsClamped) {
 }
 
 // A step of a button sequence: the clock moves on by `after` seconds, the host reports
-// `buttons` (or nothing when it is -1), and the driver must then report `expected`.
+// `buttons` (or nothing when it is -1), and the program's status read then gives `expected`
+// (or the program does not look, waiting for something else, when it is -1).
 struct PressStep {
   double after;
   int buttons;
@@ -381,7 +382,7 @@ struct PressCase {
 
 class MouseShortPressTest : public ::testing::TestWithParam<PressCase> {};
 
-TEST_P(MouseShortPressTest, EveryPressIsReportedForTheShortestTime) {
+TEST_P(MouseShortPressTest, EveryPressIsReportedToTheProgram) {
   Vga vga;
   vga.SetScreenMode(12);
   Clock clock = StillClock();
@@ -391,7 +392,10 @@ TEST_P(MouseShortPressTest, EveryPressIsReportedForTheShortestTime) {
   for (const PressStep& s : GetParam().steps) {
     clock.Advance(s.after);
     if (s.buttons >= 0) mouse.SetButtons(s.buttons);
-    EXPECT_EQ(mouse.Status().buttons, s.expected) << "step " << step;
+    if (s.expected >= 0) {
+      EXPECT_EQ(mouse.Status().buttons, s.expected) << "step " << step << ", looked at";
+      EXPECT_EQ(mouse.RefreshedStatus().buttons, s.expected) << "step " << step;
+    }
     ++step;
   }
 }
@@ -399,6 +403,7 @@ TEST_P(MouseShortPressTest, EveryPressIsReportedForTheShortestTime) {
 constexpr double kHold = MouseDriver::kShortestPressSeconds;
 // Just past the shortest time, clear of rounding in the clock's seconds.
 constexpr double kPast = kHold + 1e-6;
+constexpr double kDouble = MouseDriver::kDoubleClickSeconds;
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, MouseShortPressTest,
@@ -417,8 +422,88 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 1, 1}, {0, 0, 1}, {0.1, -1, 0}, {0, 1, 1}, {0, 0, 1}, {kPast, -1, 0}}},
         // A tap of the left button while the right one is held down.
         PressCase{"TapBesideAHeldButton",
-                  {{0, 2, 2}, {0.2, 3, 3}, {0, 2, 3}, {kPast, -1, 2}, {0, 0, 0}}}),
+                  {{0, 2, 2}, {0.2, 3, 3}, {0, 2, 3}, {kPast, -1, 2}, {0, 0, 0}}},
+        // A click of the shortest time while the program waits (a sound, a sleep): the first
+        // read after the wait still sees it, the next one its release.
+        PressCase{"ClickInsideAWait", {{0, 1, -1}, {kHold, 0, -1}, {0.02, -1, 1}, {0, -1, 0}}},
+        PressCase{"TapInsideAWait", {{0, 2, -1}, {0, 0, -1}, {1.0, -1, 2}, {0, -1, 0}}},
+        PressCase{"LongPressInsideAWait", {{0, 1, -1}, {1.0, 0, -1}, {1.0, -1, 1}, {0, -1, 0}}},
+        // Read soon after it came, the tap is still held for its shortest time.
+        PressCase{
+            "TapReadEarly",
+            {{0, 1, -1}, {0, 0, -1}, {0.01, -1, 1}, {0.02, -1, 1}, {kHold - 0.03 + 1e-6, -1, 0}}},
+        // Two clicks in one wait make one.
+        PressCase{
+            "TwoClicksInsideAWait",
+            {{0, 1, -1}, {kHold, 0, -1}, {0.5, 1, -1}, {kHold, 0, -1}, {1, -1, 1}, {0, -1, 0}}},
+        // A press the program saw, then a new click before it looked again: the release first,
+        // then the new press, each for one read.
+        PressCase{"ANewClickAfterASeenPress",
+                  {{0, 1, 1},
+                   {0.1, 0, -1},
+                   {1.0, 1, -1},
+                   {kHold, 0, -1},
+                   {1, -1, 0},
+                   {0, -1, 1},
+                   {0, -1, 0}}},
+        PressCase{"ANewClickWhileASeenPressIsHeld",
+                  {{0, 1, 1},
+                   {0.5, 0, -1},
+                   {0.1, 1, -1},
+                   {kHold, 0, -1},
+                   {0, -1, 0},
+                   {0, -1, 1},
+                   {0, -1, 0}}},
+        // The second press of a double click is part of the first, seen press: not one more.
+        PressCase{"DoubleClick",
+                  {{0, 1, 1}, {0, 0, -1}, {0.1, 1, -1}, {0, 0, -1}, {kDouble, -1, 0}, {0, -1, 0}}},
+        PressCase{"DoubleClickHeldOn",
+                  {{0, 1, 1}, {0.05, 0, -1}, {0.1, 1, -1}, {kDouble, -1, 1}, {0, 0, 0}}},
+        PressCase{"SecondPressAfterTheDoubleClickTime",
+                  {{0, 1, 1},
+                   {0.1, 0, -1},
+                   {kDouble, 1, -1},
+                   {0, 0, -1},
+                   {1, -1, 0},
+                   {0, -1, 1},
+                   {0, -1, 0}}},
+        // A tap of the left button inside a wait while the right one stays down.
+        PressCase{"TapBesideAHeldButtonInsideAWait",
+                  {{0, 2, 2}, {0.2, 3, -1}, {0, 2, -1}, {1, -1, 3}, {0, -1, 2}, {0, 0, 0}}}),
     [](const ::testing::TestParamInfo<PressCase>& c) { return std::string(c.param.name); });
+
+// The read after a wait gives an owed press where it happened, however the pointer moved on
+// since, so it lands where the user clicked; the next read gives the pointer's place.
+TEST_F(MouseDriverTest, AnOwedPressIsReportedWhereItHappened) {
+  mouse_.Reset();
+  mouse_.MoveTo(100, 110);
+  mouse_.SetButtons(2);
+  mouse_.SetButtons(0);
+  mouse_.MoveTo(300, 400);
+  EXPECT_EQ(mouse_.Pointer().x, 300) << "the host's view";
+  clock_.Advance(1.0);
+  const MouseReading first = mouse_.RefreshedStatus();
+  EXPECT_EQ(first.buttons, 2);
+  EXPECT_EQ(first.x, 100);
+  EXPECT_EQ(first.y, 110);
+  const MouseReading second = mouse_.RefreshedStatus();
+  EXPECT_EQ(second.buttons, 0);
+  EXPECT_EQ(second.x, 300);
+  EXPECT_EQ(second.y, 400);
+  EXPECT_EQ(mouse_.RefreshedStatus().x, 300) << "and keeps it";
+}
+
+// Looking at the status (the host, a test) is no read of the program's: the press stays owed.
+TEST_F(MouseDriverTest, LookingAtTheStatusLeavesThePressOwed) {
+  mouse_.Reset();
+  mouse_.SetButtons(1);
+  mouse_.SetButtons(0);
+  clock_.Advance(1.0);
+  EXPECT_EQ(mouse_.Status().buttons, 1);
+  EXPECT_EQ(mouse_.Status().buttons, 1);
+  EXPECT_EQ(mouse_.RefreshedStatus().buttons, 1);
+  EXPECT_EQ(mouse_.RefreshedStatus().buttons, 0);
+}
 
 TEST(MouseResetTest, ResetForgetsAHeldRelease) {
   Vga vga;

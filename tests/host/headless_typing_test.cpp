@@ -60,11 +60,11 @@ TEST_F(HeadlessTypingTest, AClicksReleaseIsNotHeldBehindALaterText) {
   Start("1 click left 80 88\n1.01 text abcdefghijklmnopqrst\n1.02 move 160 96\n");
   pc_.WaitUntil(1.0, false);
   pc_.Poll();
-  EXPECT_EQ(pc_.mouse.Status().buttons, 1);
+  EXPECT_EQ(pc_.MouseStatus().buttons, 1);
   pc_.WaitUntil(1.2, false);
   pc_.Poll();
   EXPECT_EQ(pc_.keyboard.Count(), Keyboard::kCapacity);
-  EXPECT_EQ(pc_.mouse.Status().buttons, 0) << "the click's release waits behind the text";
+  EXPECT_EQ(pc_.MouseStatus().buttons, 0) << "the click's release waits behind the text";
   EXPECT_EQ(pc_.mouse.Status().x, 80) << "a later line waits behind the typing";
   std::string got = Drain();
   pc_.Poll();

@@ -144,21 +144,21 @@ TEST_F(SdlHostTest, ButtonsSetTheDriversBits) {
   pc_->SetScreenMode(12);
   PushButton(SDL_BUTTON_LEFT, true, 30, 40);
   Pump();
-  MouseReading reading = pc_->mouse.Status();
+  MouseReading reading = pc_->MouseStatus();
   EXPECT_EQ(reading.buttons, 1);
   EXPECT_EQ(reading.x, 30) << "the press lands where it happened";
   EXPECT_EQ(reading.y, 40);
   PushButton(SDL_BUTTON_RIGHT, true, 30, 40);
   Pump();
-  EXPECT_EQ(pc_->mouse.Status().buttons, 3);
+  EXPECT_EQ(pc_->MouseStatus().buttons, 3);
   HoldPastShortestPress();
   PushButton(SDL_BUTTON_LEFT, false, 30, 40);
   PushButton(SDL_BUTTON_MIDDLE, true, 30, 40);
   Pump();
-  EXPECT_EQ(pc_->mouse.Status().buttons, 2) << "the middle button is not the driver's";
+  EXPECT_EQ(pc_->MouseStatus().buttons, 2) << "the middle button is not the driver's";
   PushButton(SDL_BUTTON_RIGHT, false, 30, 40);
   Pump();
-  EXPECT_EQ(pc_->mouse.Status().buttons, 0);
+  EXPECT_EQ(pc_->MouseStatus().buttons, 0);
 }
 
 TEST_F(SdlHostTest, AClickTakenInOnePumpIsDownUntilTheShortestPressIsOver) {

@@ -199,7 +199,7 @@ void SdlHost::Service(Pc& pc) {
 
 void SdlHost::RecordPointer(Pc& pc) {
   if (recorder_ == nullptr) return;
-  const MouseReading reading = pc.mouse.Status();
+  const MouseReading reading = pc.mouse.Pointer();
   recorder_->Move(pc.clock.Elapsed(), reading.x, reading.y);
 }
 

@@ -78,8 +78,8 @@ int MouseDriver::Reset() {
   Place(320, vga_.Mode() == 12 ? 240 : 100);
   const Point centre = Position();
   Place(centre.x, centre.y);
-  buttons_ = 0;
-  heldReleases_ = 0;
+  buttons_ = seen_ = owedPresses_ = owedReleases_ = holding_ = 0;
+  pressedAt_.fill(kNever);
   return -1;
 }
 
@@ -98,17 +98,29 @@ void MouseDriver::Hide() {
   if (counter_ > kLowestCounter) --counter_;
 }
 
-int MouseDriver::ReportedButtons() const {
-  int reported = buttons_;
-  const double now = clock_.Elapsed();
+int MouseDriver::ReportedButtons(double now) const {
+  int reported = (buttons_ | owedPresses_) & ~owedReleases_;
   for (int bit = 0; bit < kButtonBits; ++bit) {
     const int mask = 1 << bit;
-    if ((heldReleases_ & mask) != 0 &&
-        now - pressedAt_[static_cast<size_t>(bit)] >= kShortestPressSeconds) {
-      reported &= ~mask;
+    if ((holding_ & ~owedReleases_ & mask) != 0 &&
+        now - pressedAt_[static_cast<size_t>(bit)] < kShortestPressSeconds) {
+      reported |= mask;
     }
   }
   return reported;
+}
+
+MouseReading MouseDriver::PendingStatus() const {
+  const Point p =
+      (owedPresses_ & ~owedReleases_) != 0 ? Clamped(pressPlace_.x, pressPlace_.y) : Position();
+  return {p.x, p.y, ReportedButtons(clock_.Elapsed())};
+}
+
+void MouseDriver::EndHolds(double now) {
+  for (int bit = 0; bit < kButtonBits; ++bit) {
+    const int mask = 1 << bit;
+    if (now - pressedAt_[static_cast<size_t>(bit)] >= kShortestPressSeconds) holding_ &= ~mask;
+  }
 }
 
 void MouseDriver::MoveTo(int x, int y) {
@@ -141,26 +153,32 @@ void MouseDriver::MoveToPixel(int px, int py) {
 
 void MouseDriver::SetButtons(int buttons) {
   Unsteady();
-  // Held releases that are due take effect first, so a new press is seen as one.
-  buttons_ = ReportedButtons();
-  heldReleases_ &= buttons_;
   const double now = clock_.Elapsed();
+  const int reported = ReportedButtons(now);  // what a read would give before this change
+  EndHolds(now);
   for (int bit = 0; bit < kButtonBits; ++bit) {
     const int mask = 1 << bit;
     const bool down = (buttons & mask) != 0;
-    double& pressedAt = pressedAt_[static_cast<size_t>(bit)];
-    if (down) {
-      if ((buttons_ & mask) == 0) pressedAt = now;
-      buttons_ |= mask;
-      heldReleases_ &= ~mask;
-    } else if ((buttons_ & mask) != 0) {
-      if (now - pressedAt < kShortestPressSeconds) {
-        heldReleases_ |= mask;
-      } else {
-        buttons_ &= ~mask;
+    const bool wasDown = (buttons_ & mask) != 0;
+    if (down && !wasDown) {
+      holding_ &= ~mask;
+      double& pressedAt = pressedAt_[static_cast<size_t>(bit)];
+      // Still reported down (held, or owed to a read), or the second press of a double click:
+      // the press that is reported goes on. One owed already: this one is part of it.
+      const bool goesOn = (reported & mask) != 0 || ((seen_ & ~owedReleases_ & mask) != 0 &&
+                                                     now - pressedAt < kDoubleClickSeconds);
+      if (!goesOn && (owedPresses_ & mask) == 0) {
+        // The program saw this button down last: it must see it up before this press.
+        owedReleases_ |= seen_ & mask;
+        if (owedPresses_ == 0) pressPlace_ = {x_, y_};
+        owedPresses_ |= mask;
+        pressedAt = now;
       }
+    } else if (!down && wasDown) {
+      holding_ |= mask;
     }
   }
+  buttons_ = buttons & ((1 << kButtonBits) - 1);
 }
 
 void MouseDriver::DropStaleBlock() {
@@ -173,7 +191,15 @@ void MouseDriver::DropStaleBlock() {
 const MouseReading& MouseDriver::RefreshAndRead() {
   Refresh();
   fresh_ = Status();
-  if (heldReleases_ == 0) {
+  // Owed releases are reported up, owed presses down: this read has given them all but the
+  // presses behind a release.
+  const bool gavePress = (owedPresses_ & ~owedReleases_) != 0;
+  owedPresses_ &= ~fresh_.buttons;
+  owedReleases_ = 0;
+  seen_ = fresh_.buttons;
+  EndHolds(clock_.Elapsed());
+  // Kept only while time and reads change nothing; a reading at a press's place is not.
+  if ((owedPresses_ | holding_) == 0 && !gavePress) {
     steady_ = fresh_;
     steadyGeneration_ = vga_.ModeGeneration();
   }

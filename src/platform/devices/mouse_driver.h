@@ -1,12 +1,14 @@
 #pragma once
 // The mouse driver of interrupt 33h, functions 0 to 3, with a software pointer drawn into video
 // memory in graphics modes: the block under it is saved and put back when it moves or hides, so a
-// capture taken while it is shown contains it. Every press is reported for a shortest time, so
-// a tap whose release comes with its press is still seen by a program that polls the buttons.
+// capture taken while it is shown contains it. A program that polls the buttons sees every press:
+// each is reported for a shortest time, and until a status read has reported it (with the place
+// it happened), however long the program did not look.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "platform/display/vga.h"
 
@@ -22,9 +24,12 @@ struct MouseReading {
 
 class MouseDriver {
  public:
-  // Shorter than the 0.3 s a program waits after a press, so a second press inside that wait
-  // (a double click) is over before it looks again; longer than one of its polling passes.
+  // Longer than one of a program's polling passes.
   static constexpr double kShortestPressSeconds = 0.05;
+  // A second press this soon after a press a status read has reported is the second half of a
+  // double click: part of that press, not one of its own. As long as the wait of a program
+  // after a press, so a double click does what one click does.
+  static constexpr double kDoubleClickSeconds = 0.3;
 
   // `clock` times the presses.
   MouseDriver(Vga& vga, const Clock& clock) : vga_(vga), clock_(clock) {}
@@ -39,19 +44,29 @@ class MouseDriver {
   int Reset();  // function 0: -1 when installed (pointer hidden, centred), else 0
   void Show();  // function 1: counter + 1, never above 0
   void Hide();  // function 2: counter - 1
-  // Function 3. Read on every pass of the main loop: kept inline.
+  // What function 3 reports now, without counting as the program's read (see RefreshedStatus).
+  // Read on every pass of the main loop: kept inline.
   MouseReading Status() const {
     if (!installed_) return {};
+    if ((owedPresses_ | holding_) != 0) return PendingStatus();
     const Point p = Position();
-    return {p.x, p.y, heldReleases_ == 0 ? buttons_ : ReportedButtons()};
+    return {p.x, p.y, buttons_};
   }
-  // Refresh, then Status: what the program's function 3 call does. Read on every pass of the
-  // main loop, and nothing changes between most of them: the reading is kept until the driver
-  // or the screen mode changes (never while a release is held back, which the clock ends).
-  // Given by reference (valid until the next call) so the pass reads it straight from here.
+  // The program's function 3 call: Refresh, then Status, and the presses it reports count as
+  // seen. Read on every pass of the main loop, and nothing changes between most of them: the
+  // reading is kept until the driver or the screen mode changes (never while a press is owed or
+  // held, which reads and the clock end). Given by reference (valid until the next call) so the
+  // pass reads it straight from here.
   const MouseReading& RefreshedStatus() {
     if (steadyGeneration_ == vga_.ModeGeneration()) return steady_;
     return RefreshAndRead();
+  }
+  // Where the pointer is now and the host's buttons: the host's view, which Status gives only
+  // once no press is owed.
+  MouseReading Pointer() const {
+    if (!installed_) return {};
+    const Point p = Position();
+    return {p.x, p.y, buttons_};
   }
   int VisibilityCounter() const { return counter_; }
   // Whether Hide, a drawing within the rectangle (pixels of the current mode, both corners
@@ -73,8 +88,11 @@ class MouseDriver {
   // Host side: a position in pixels of the current screen (mode 13h: 320 wide), converted to
   // the driver's coordinates.
   void MoveToPixel(int px, int py);
-  // A button released less than kShortestPressSeconds after it went down stays reported down
-  // until that time is up; pressed again meanwhile, it simply stays down.
+  // The host's button bits. A press stays reported down for kShortestPressSeconds and until a
+  // status read has reported it, released or not; pressed again meanwhile, it simply stays
+  // down. After a reported press, a new press (but for a double click's) that comes before a
+  // read has seen the release is reported after one read that gives the release. So however
+  // long the program waits between reads, it misses no click: the presses of one wait make one.
   void SetButtons(int buttons);
   // Catches up with a mode change: a block saved in an older mode is dropped (never painted into
   // the new one) and a visible pointer is drawn again. Show, Hide and MoveTo do this themselves.
@@ -120,8 +138,13 @@ class MouseDriver {
   const MouseReading& RefreshAndRead();
   // Something the reading depends on changed: the next one is made afresh.
   void Unsteady() { steadyGeneration_ = kNotSteady; }
-  // The buttons as reported now: held releases that are due no longer count.
-  int ReportedButtons() const;
+  // Status while a press is owed or held: the buttons as reported now, the owed press at the
+  // place it happened.
+  MouseReading PendingStatus() const;
+  // The buttons a status read would report at `now`.
+  int ReportedButtons(double now) const;
+  // Forgets the holds that are over at `now`.
+  void EndHolds(double now);
   void DrawPointer();
   void ErasePointer();
   Vga& vga_;
@@ -135,9 +158,14 @@ class MouseDriver {
   static constexpr int kLowestCounter = -32768;
   mutable Point position_;
   mutable int positionMode_ = kNoMode;
-  int buttons_ = 0;
-  int heldReleases_ = 0;  // buttons released by the host but still reported down
-  std::array<double, 3> pressedAt_{};
+  static constexpr double kNever = -std::numeric_limits<double>::infinity();
+  int buttons_ = 0;       // the host's buttons
+  int seen_ = 0;          // what the program's last status read reported
+  int owedPresses_ = 0;   // presses no status read has reported yet
+  int owedReleases_ = 0;  // releases a read must report before the owed press of their button
+  int holding_ = 0;       // released buttons whose shortest time may not be over
+  std::array<double, 3> pressedAt_{kNever, kNever, kNever};  // of the press being reported
+  Point pressPlace_;  // of the owed presses, in the driver's coordinates
   bool drawn_ = false;
   uint64_t drawnGeneration_ = 0;
   int drawnX_ = 0;
