@@ -131,6 +131,9 @@ void ShowTextViewer(Shell& shell, std::string_view entry) {
 
   int16_t top = 0;
   for (;;) {
+    // Presses given to the viewer are its own, as its keys are: it has no use for them, and the
+    // desktop it covers must not take them once it has closed.
+    pc.MouseStatus();
     const std::string key = pc.ReadKey();
     if (key == std::string{'\0', static_cast<char>(72)}) {
       top = std::clamp<int16_t>(static_cast<int16_t>(top - 1), 0, kLastTop);
