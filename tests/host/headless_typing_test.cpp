@@ -104,7 +104,8 @@ TEST_F(HeadlessTypingTest, TypingARunningProgramReadsIsNotDroppedForAPressBehind
     got += key;
   }
   EXPECT_EQ(got, "abcdefghijklmnopqrst");
-  EXPECT_EQ(pc_.mouse.Status().buttons, 0);
+  // The release came (the press stays owed to a status read, which this program never makes).
+  EXPECT_EQ(pc_.mouse.Pointer().buttons, 0);
 }
 
 TEST_F(HeadlessTypingTest, AWaitDoesNotSpinOnTypingThatWaitsForRoom) {
