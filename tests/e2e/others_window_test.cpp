@@ -29,15 +29,6 @@ void WriteFirst(FixtureDrive& drive) {
                    {"rem Velm_file first", "newwin 2 300 250 First", ":a", "sleep 1", "goto :a"});
 }
 
-const WindowSlot* WindowTitled(const Shell& shell, const std::string& title) {
-  for (int n = 1; n <= shell.WindowCount && n < kWindowEntries; ++n) {
-    if (shell.windows[static_cast<size_t>(n)].title == title) {
-      return &shell.windows[static_cast<size_t>(n)];
-    }
-  }
-  return nullptr;
-}
-
 bool ActiveIs(const Shell& shell, const std::string& title) {
   const WindowSlot* w = shell.Window(shell.ActiveWindow);
   return shell.ActiveWindow != 0 && w != nullptr && w->title == title;

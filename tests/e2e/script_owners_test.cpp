@@ -89,15 +89,6 @@ TEST(ScriptOwners, TheReadmeFirstScriptRunsOnlyItsOwnLines) {
 // Where the empty desktop is: no icon and no window there.
 constexpr Point kBareDesk{600, 440};
 
-const WindowSlot* WindowTitled(const Shell& shell, const std::string& title) {
-  for (int n = 1; n <= shell.WindowCount && n < kWindowEntries; ++n) {
-    if (shell.windows[static_cast<size_t>(n)].title == title) {
-      return &shell.windows[static_cast<size_t>(n)];
-    }
-  }
-  return nullptr;
-}
-
 // The slot whose first line holds `word`; 0 when no loaded script's does.
 int SlotOf(const Shell& shell, const std::string& word) {
   for (int s = 1; s < kScriptSlots; ++s) {

@@ -62,6 +62,15 @@ std::string StrVariable(const Shell& shell, const std::string& name) {
   return "<none>";
 }
 
+const WindowSlot* WindowTitled(const Shell& shell, const std::string& title) {
+  for (int n = 1; n <= shell.WindowCount && n < kWindowEntries; ++n) {
+    if (shell.windows[static_cast<size_t>(n)].title == title) {
+      return &shell.windows[static_cast<size_t>(n)];
+    }
+  }
+  return nullptr;
+}
+
 fs::path FindDriveFile(const fs::path& root, const std::string& path) {
   fs::path at = root;
   size_t start = 0;

@@ -25,6 +25,9 @@ int IntVariable(const Shell& shell, const std::string& name);
 // The same for a string variable; "<none>" when no slot declares it.
 std::string StrVariable(const Shell& shell, const std::string& name);
 
+// The window in use (1 to WindowCount) titled `title`; nullptr when none is.
+const WindowSlot* WindowTitled(const Shell& shell, const std::string& title);
+
 // The host file for a DOS path below the root ("\NOTE.TXT"), names compared without letter
 // case; empty when there is none.
 std::filesystem::path FindDriveFile(const std::filesystem::path& root, const std::string& path);
