@@ -40,6 +40,8 @@ std::string Ints(const auto& table) {
   return Array(table, [](int16_t v) { return Int(v); });
 }
 
+// scriptLoad is the load of its slot that opened the window: the window is that script's while
+// the slot's load is the same, and nobody's after.
 std::string Window(const WindowSlot& w) {
   std::ostringstream out;
   out << "{\"x\":" << w.x << ",\"y\":" << w.y << ",\"width\":" << w.width
@@ -47,7 +49,8 @@ std::string Window(const WindowSlot& w) {
       << ",\"textX\":" << w.textX << ",\"textY\":" << w.textY << ",\"kind\":" << w.kind
       << ",\"scriptSlot\":" << w.scriptSlot << ",\"rightEdge\":" << w.rightEdge
       << ",\"bottomEdge\":" << w.bottomEdge << ",\"blinkTime\":" << Number(w.blinkTime)
-      << ",\"cursorShown\":" << w.cursorShown << ",\"retraceWait\":" << w.retraceWait << "}";
+      << ",\"cursorShown\":" << w.cursorShown << ",\"retraceWait\":" << w.retraceWait
+      << ",\"scriptLoad\":" << w.scriptLoad << "}";
   return out.str();
 }
 
@@ -60,7 +63,8 @@ std::string Script(const ScriptSlot& s) {
       << ",\"sleepStart\":" << Number(s.sleepStart) << ",\"inputActive\":"
       << s.inputActive
       // A free slot has no lines of its own; what an ended script left there never runs.
-      << ",\"lines\":" << (s.lineCount > 0 ? Strings(s.lines) : std::string("[]")) << "}";
+      << ",\"lines\":" << (s.lineCount > 0 ? Strings(s.lines) : std::string("[]"))
+      << ",\"load\":" << s.load << "}";
   return out.str();
 }
 

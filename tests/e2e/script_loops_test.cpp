@@ -53,11 +53,11 @@ TEST_P(WholeLoop, LeavesTheScreenAndTablesAsPinned) {
 
 INSTANTIATE_TEST_SUITE_P(Loops, WholeLoop,
                          ::testing::Values(WholeLoopCase{ScriptLoop::Count, 2, 240010,
-                                                         "99e3d46322c2495b", "435541cdea0a6040"},
+                                                         "99e3d46322c2495b", "9109fbf892e8d6fb"},
                                            WholeLoopCase{ScriptLoop::String, 2, 440015,
-                                                         "99e3d46322c2495b", "d2d8ffcd578bbf4a"},
+                                                         "99e3d46322c2495b", "4e0ac91ce4187a19"},
                                            WholeLoopCase{ScriptLoop::Draw, 1, 320811,
-                                                         "b518e16093f1ed48", "9e8aa12678014bb7"}),
+                                                         "b518e16093f1ed48", "4fd96093086db2db"}),
                          [](const ::testing::TestParamInfo<WholeLoopCase>& p) {
                            return std::string(ScriptLoopName(p.param.loop));
                          });

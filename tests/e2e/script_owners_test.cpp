@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "host/state_dump.h"
 #include "support/fixture_drive.h"
 #include "support/scenario_state.h"
 
@@ -372,6 +374,39 @@ TEST(ScriptOwners, TextStaysInsideItsWindow) {
   EXPECT_EQ(StrVariable(run.shell(), "a$"), "<none>");
   EXPECT_EQ(after.windows, 0);
   EXPECT_EQ(Differing(after.screen, bare), 0u) << "text was left on the desktop";
+}
+
+// The value of `field` in the first object of the state dump that holds `marker`.
+int DumpedField(const std::string& state, const std::string& marker, const std::string& field) {
+  std::smatch found;
+  const std::regex pattern(marker + "[^}]*\"" + field + "\":(-?[0-9]+)");
+  return std::regex_search(state, found, pattern) ? std::stoi(found[1].str()) : -1;
+}
+
+// A script opens two windows and ends; one stays behind. The next script lands in the same slot
+// and opens its own. Both windows name slot 1: the state dump tells them apart by the load of the
+// slot that opened each, next to the slot's own load.
+TEST(ScriptOwners, TheStateDumpShowsWhichLoadOwnsAWindow) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("desk/AA.BAS", {"rem Velm_file two windows, then end", "newwin 0 200 10 One",
+                                   "newwin 0 200 10 Two", "end"});
+  drive.WriteLines("desk/AB.BAS",
+                   {"rem Velm_file its own", "newwin 0 0 250 Three", ":a", "sleep 1", "goto :a"});
+  ShellRun run(drive.Root(), ClickOn(kDesk, "left", {45, 15}) +
+                                 ClickOn(kDesk + 1, "left", kBareDesk) +
+                                 ClickOn(kDesk + 2, "left", {45, 75}) + At(kDesk + 4, "quit"));
+  ASSERT_EQ(run.Run(), 0) << run.HostErrors();
+  const Shell& shell = run.shell();
+  ASSERT_EQ(SlotOf(shell, "its own"), 1);
+  const std::string state = StateJson(shell, run.pc());
+  const int load = DumpedField(state, "\"rem Velm_file its own\"", "load");
+  EXPECT_EQ(load, static_cast<int>(shell.scripts[1].load)) << state;
+  EXPECT_EQ(DumpedField(state, "\"title\":\"Three\"", "scriptLoad"), load) << state;
+  EXPECT_EQ(DumpedField(state, "\"title\":\"One\"", "scriptLoad"), load - 1) << state;
+  for (const char* title : {"\"title\":\"One\"", "\"title\":\"Three\""}) {
+    EXPECT_EQ(DumpedField(state, title, "scriptSlot"), 1) << title;
+  }
 }
 
 // An empty boot script stops start-up with the report of a file read past its end, where
