@@ -87,15 +87,21 @@ void BM_ScriptLoopToPeers(benchmark::State& state) {
   const auto loop = static_cast<ScriptLoop>(state.range(0));
   const int rounds = RoundsOf(loop);
   const std::vector<std::string> lines = ScriptLoopLines(loop, rounds);
+  // The passes to the "system" line, counted one by one first; the timed runs go through the
+  // main loop as the headless front end runs it, in one call.
+  const uint64_t statements = LoopRun(lines).RunToSystem();
   std::vector<double> velm;
-  uint64_t statements = 0;
   for (auto _ : state) {
     LoopRun run(lines);
     const auto start = std::chrono::steady_clock::now();
-    statements = run.RunToSystem();
+    run.RunPasses(statements);
     const double seconds = Seconds(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     velm.push_back(seconds);
+    if (!run.AtSystem()) {
+      state.SkipWithError("the loop did not reach its end in the passes counted");
+      return;
+    }
   }
   const double velmSeconds = Median(velm);
   state.counters["velm_statements_per_s"] = static_cast<double>(statements) / velmSeconds;

@@ -17,6 +17,18 @@ std::string NthToken(std::string_view text, int n);
 
 namespace statement_detail {
 
+// A prepared line of `slot` run as its statement: the handler, the work counted and the program
+// counter's step.
+[[gnu::always_inline]] inline void RunPreparedLine(Shell& shell, ScriptSlot& slot,
+                                                   int16_t slotNumber,
+                                                   const PreparedLine& prepared) {
+  Statement statement(shell, slot, slotNumber, prepared);
+  if (const StatementHandler handler = statement.Handler()) handler(statement);
+  // Counted after the handler: the polls of a statement that waits must not see work.
+  if (!statement.waiting) ++shell.pc.work;
+  if (statement.advance) slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
+}
+
 // StepScript's work; with kOnlyNeverPolls it does nothing and gives false for a statement whose
 // handler may poll.
 template <bool kOnlyNeverPolls>
@@ -37,11 +49,7 @@ template <bool kOnlyNeverPolls>
   if (shell.trace != nullptr) [[unlikely]]
     TraceStatement(shell, s, counter, line);
 
-  Statement statement(shell, slot, static_cast<int16_t>(s), prepared);
-  if (const StatementHandler handler = statement.Handler()) handler(statement);
-  // Counted after the handler: the polls of a statement that waits must not see work.
-  if (!statement.waiting) ++shell.pc.work;
-  if (statement.advance) slot.programCounter = static_cast<int16_t>(slot.programCounter + 1);
+  RunPreparedLine(shell, slot, static_cast<int16_t>(s), prepared);
   return true;
 }
 

@@ -1,5 +1,8 @@
 #include "shell/main_loop.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "platform/program_end.h"
 #include "script/launcher.h"
 #include "script/slot_freeing.h"
@@ -21,15 +24,23 @@ namespace {
 constexpr std::string_view kEscape = "\x1b";
 constexpr std::string_view kTab = "\t";
 
+// Whether the saver's start depends on the clock: only on the desktop, with the view off. An idle
+// time of 0 or less (a 0, a word or a typo in the configuration) turns the saver off: it would
+// start again on the pass after every close, and the desktop could not be reached.
+bool SaverWatchesTheClock(const Shell& shell) {
+  return shell.ActiveWindow == 0 && shell.FullScreenView == 0 && shell.idleTime > 0;
+}
+
+bool IdleTooLong(const Shell& shell, float timer) {
+  return SecondsSince(shell.idleStart, timer) > static_cast<float>(shell.idleTime);
+}
+
 void ScreenSaverTest(Shell& shell) {
   if (shell.saverSwitch != 1) return;
   Pc& pc = shell.pc;
   // TIMER is called on every pass, which polls; its value matters only with no window open.
   pc.Poll();
-  // An idle time of 0 or less (a 0, a word or a typo in the configuration) turns the saver off:
-  // it would start again on the pass after every close, and the desktop could not be reached.
-  if (shell.ActiveWindow == 0 && shell.FullScreenView == 0 && shell.idleTime > 0 &&
-      SecondsSince(shell.idleStart, pc.clock.TimerSeconds()) > static_cast<float>(shell.idleTime)) {
+  if (SaverWatchesTheClock(shell) && IdleTooLong(shell, pc.clock.TimerSeconds())) {
     // Without its script (deleted, say) the saver simply does not start.
     const Dos::ListingScope listed(pc.dos);
     const std::string saver = CurrentDirPath(shell) + "\\system\\saver.BAS";
@@ -39,6 +50,63 @@ void ScreenSaverTest(Shell& shell) {
   if (shell.MouseState.x != shell.previousX || shell.MouseState.y != shell.previousY) {
     shell.idleStart = pc.TimerSeconds();
   }
+}
+
+// Passes of the main loop that nothing but the running script's own computing can change, run
+// without the reads whose results are already known; the number run, at most `most`. They are
+// run while the front end has nothing due (its quiet time), no key waits, the pointer reading is
+// the one the last pass took with its buttons up (or the view on), the saver's clock test gives
+// the result it gives now, and the statement only computes (it reaches no wait, device, window
+// or slot but its own). Each still moves the clock by its polls and runs its statement, so every
+// byte of the machine ends as the whole passes would leave it.
+uint64_t QuietPasses(Shell& shell, uint64_t most) {
+  Pc& pc = shell.pc;
+  if (!pc.clock.IsVirtual() || shell.trace != nullptr) return 0;
+  if (pc.host != nullptr && pc.host->WantsEndOfPass()) return 0;
+  if (!shell.lastKey.empty() || pc.keyboard.HasKey()) return 0;
+  MouseStateValues& mouse = shell.MouseState;
+  const MouseReading* reading = pc.mouse.SteadyReading();
+  if (reading == nullptr || static_cast<int16_t>(reading->x) != mouse.x ||
+      static_cast<int16_t>(reading->y) != mouse.y ||
+      static_cast<int16_t>(reading->buttons) != mouse.buttons) {
+    return 0;
+  }
+  if (mouse.buttons != 0 && shell.FullScreenView == 0) return 0;
+  const int s = shell.CurrentSlot;
+  ScriptSlot* script = s > 0 ? shell.Script(s) : nullptr;
+  if (script == nullptr || script->lineCount == 0) return 0;
+  ScriptSlot& slot = *script;
+
+  // The pointer's and the key's polls, and the saver's.
+  const int polls = shell.saverSwitch == 1 ? 3 : 2;
+  // Polls stay short of the front end's next due time, and the saver's reads of TIMER within the
+  // tick it gives now, when that is one that leaves the saver asleep.
+  const double quietUntil = pc.host != nullptr ? pc.host->QuietUntil() : HUGE_VAL;
+  double timerUntil = HUGE_VAL;
+  if (polls == 3 && SaverWatchesTheClock(shell)) {
+    if (IdleTooLong(shell, pc.clock.TimerSeconds())) return 0;
+    timerUntil = pc.clock.TimerKeptUntil();
+  }
+
+  // The pointer does not move in these passes.
+  shell.previousX = mouse.x;
+  shell.previousY = mouse.y;
+  const auto slotNumber = static_cast<int16_t>(s);
+  uint64_t passes = 0;
+  for (; passes < most; ++passes) {
+    const int counter = slot.programCounter;
+    if (counter < 0 || counter >= kScriptLines) break;
+    const PreparedLine& prepared = slot.lines.Prepared(static_cast<size_t>(counter));
+    if (prepared.HandlerPolls() != Polls::Never || prepared.Text().empty()) break;
+    // The same sums the polls make one by one.
+    double elapsed = pc.clock.Elapsed();
+    for (int i = 0; i < polls; ++i) elapsed += Pc::kPollSeconds;
+    if (!(elapsed < quietUntil && elapsed <= timerUntil)) break;
+    // The statement reads no clock, so its polls may all come first.
+    pc.clock.AdvanceTo(elapsed);
+    statement_detail::RunPreparedLine(shell, slot, slotNumber, prepared);
+  }
+  return passes;
 }
 
 }  // namespace
@@ -87,9 +155,16 @@ void MainLoopPass(Shell& shell) {
     pc.host->EndOfPass(pc);
 }
 
+void MainLoopPasses(Shell& shell, uint64_t passes) {
+  while (passes > 0) {
+    MainLoopPass(shell);
+    passes -= 1 + QuietPasses(shell, passes - 1);
+  }
+}
+
 void RunMainLoop(Shell& shell) {
   EnterMainLoop(shell);
-  for (;;) MainLoopPass(shell);
+  for (;;) MainLoopPasses(shell, UINT64_MAX);
 }
 
 }  // namespace velm

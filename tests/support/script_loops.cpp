@@ -282,6 +282,10 @@ uint64_t LoopRun::RunToSystem(const std::function<void()>& afterPass) {
   return passes;
 }
 
+void LoopRun::RunPasses(uint64_t passes) {
+  MainLoopPasses(*shell_, passes);
+}
+
 std::string LuaLoopProgram(ScriptLoop loop, int rounds, bool globals) {
   const char* body = loop == ScriptLoop::Count    ? kLuaCount
                      : loop == ScriptLoop::String ? kLuaString

@@ -41,6 +41,8 @@ class LoopRun {
   // Runs passes of the main loop until the script stands on its "system" line (not run), calling
   // `afterPass` after each one; the number of passes.
   uint64_t RunToSystem(const std::function<void()>& afterPass = {});
+  // Runs `passes` passes as the headless front end runs the main loop, in one call.
+  void RunPasses(uint64_t passes);
   bool AtSystem() const;
 
   Pc& pc() { return pc_; }

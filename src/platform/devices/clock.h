@@ -50,6 +50,12 @@ class Clock {
     if (elapsed >= tickFrom_ && elapsed <= tickUntil_) return tickSeconds_;
     return ReadTimer(elapsed);
   }
+  // The last Elapsed() at which TimerSeconds() still gives the tick it gave last without reading
+  // the clock again; -infinity when Elapsed() is already past it.
+  double TimerKeptUntil() const {
+    const double elapsed = Elapsed();
+    return elapsed >= tickFrom_ && elapsed <= tickUntil_ ? tickUntil_ : -HUGE_VAL;
+  }
   std::string DateString() const;  // mm-dd-yyyy
   std::string TimeString() const;  // hh:mm:ss
 

@@ -58,7 +58,7 @@ class MouseDriver {
   // held, which reads and the clock end). Given by reference (valid until the next call) so the
   // pass reads it straight from here.
   const MouseReading& RefreshedStatus() {
-    if (steadyGeneration_ == vga_.ModeGeneration()) return steady_;
+    if (const MouseReading* steady = SteadyReading()) return *steady;
     return RefreshAndRead();
   }
   // Where the pointer is now and the host's buttons: the host's view, which Status gives only
@@ -67,6 +67,11 @@ class MouseDriver {
     if (!installed_) return {};
     const Point p = Position();
     return {p.x, p.y, buttons_};
+  }
+  // The reading RefreshedStatus would give without doing anything; nullptr when it would have to
+  // make one afresh.
+  const MouseReading* SteadyReading() const {
+    return steadyGeneration_ == vga_.ModeGeneration() ? &steady_ : nullptr;
   }
   int VisibilityCounter() const { return counter_; }
   // Whether Hide, a drawing within the rectangle (pixels of the current mode, both corners
