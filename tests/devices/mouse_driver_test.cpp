@@ -505,6 +505,32 @@ TEST_F(MouseDriverTest, LookingAtTheStatusLeavesThePressOwed) {
   EXPECT_EQ(mouse_.RefreshedStatus().buttons, 0);
 }
 
+// A tap's release held back ends with the clock; from then on the reading is kept again, as
+// before the tap, instead of being made afresh on every call.
+TEST(MouseSteadyReading, IsKeptAgainOnceATapsHeldReleaseIsOver) {
+  Vga vga;
+  vga.SetScreenMode(12);
+  Clock clock = StillClock();
+  MouseDriver mouse(vga, clock);
+  mouse.Reset();
+  mouse.Show();
+  mouse.RefreshedStatus();
+  ASSERT_NE(mouse.SteadyReading(), nullptr);
+  mouse.SetButtons(1);
+  mouse.SetButtons(0);
+  EXPECT_EQ(mouse.RefreshedStatus().buttons, 1);
+  EXPECT_EQ(mouse.SteadyReading(), nullptr) << "kept while the release is held back";
+  clock.Advance(kPast);
+  EXPECT_EQ(mouse.RefreshedStatus().buttons, 0);
+  const MouseReading* kept = mouse.SteadyReading();
+  ASSERT_NE(kept, nullptr) << "made afresh on every call after the tap";
+  EXPECT_EQ(kept->buttons, 0);
+  // The next tap is a press of its own.
+  mouse.SetButtons(1);
+  mouse.SetButtons(0);
+  EXPECT_EQ(mouse.RefreshedStatus().buttons, 1);
+}
+
 TEST(MouseResetTest, ResetForgetsAHeldRelease) {
   Vga vga;
   vga.SetScreenMode(12);

@@ -51,6 +51,18 @@ TEST_P(WholeLoop, LeavesTheScreenAndTablesAsPinned) {
   EXPECT_EQ(Hex(StatePrint(run)), c.state);
 }
 
+// The same passes as the headless front end runs them, in one call: the passes in which only the
+// script computes skip their reads, and must leave every byte as above.
+TEST_P(WholeLoop, LeavesTheSameWhenRunAsTheFrontEndRunsThePasses) {
+  const WholeLoopCase& c = GetParam();
+  LoopRun run(ScriptLoopLines(c.loop, c.rounds));
+  run.pc().mouse.MoveTo(300, 200);
+  run.RunPasses(c.passes);
+  EXPECT_TRUE(run.AtSystem());
+  EXPECT_EQ(Hex(ScreenPrint(run.pc().vga)), c.screen);
+  EXPECT_EQ(Hex(StatePrint(run)), c.state);
+}
+
 INSTANTIATE_TEST_SUITE_P(Loops, WholeLoop,
                          ::testing::Values(WholeLoopCase{ScriptLoop::Count, 2, 240010,
                                                          "99e3d46322c2495b", "9109fbf892e8d6fb"},

@@ -102,9 +102,9 @@ std::vector<ReplayEvent> Parse(const std::string& replay) {
 }  // namespace
 
 ShellRun::ShellRun(const fs::path& root, const std::string& replay, PcOptions options,
-                   double timeout)
+                   double timeout, HeadlessHost::Polls polls)
     : pc_(std::make_unique<Pc>(options)),
-      host_(std::make_unique<ProbeHost>(Parse(replay), timeout)) {
+      host_(std::make_unique<ProbeHost>(Parse(replay), timeout, polls)) {
   MountRoot(*pc_, root);
   pc_->host = host_.get();
   shell_ = std::make_unique<Shell>(*pc_);

@@ -51,8 +51,11 @@ class ShellRun {
  public:
   using Probe = std::function<void(Pc&, Shell&)>;
 
+  // `polls`: Every hands the front end every poll (the probe sees them all); WhenDue only those
+  // at its due times, as `velm --headless` runs.
   ShellRun(const std::filesystem::path& root, const std::string& replay,
-           PcOptions options = PcOptions{}, double timeout = 600.0);
+           PcOptions options = PcOptions{}, double timeout = 600.0,
+           HeadlessHost::Polls polls = HeadlessHost::Polls::Every);
   ~ShellRun();
 
   void SetProbe(Probe probe);
