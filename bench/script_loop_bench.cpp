@@ -91,6 +91,16 @@ void BM_LoopMainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopMainLoop);
 
+// The passes as the headless front end runs them, a round of the loop a call: those in which only
+// the script computes skip the reads whose results are known.
+void BM_LoopMainLoopPasses(benchmark::State& state) {
+  LoopMachine machine;
+  for (auto _ : state) MainLoopPasses(machine.shell, kStatementsPerRound);
+  if (!machine.InLoop()) state.SkipWithError("the script left its loop");
+  state.SetItemsProcessed(state.iterations() * kStatementsPerRound);
+}
+BENCHMARK(BM_LoopMainLoopPasses);
+
 #ifdef VELM_HAVE_LUA
 
 // The same lines in Lua, with labels and goto as the script has them; local variables, as Lua
@@ -160,8 +170,8 @@ void BM_LoopLua(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopLua)->Arg(0)->Arg(1);
 
-// Both in one benchmark, round by round: the main loop's statements a second, Lua's, and the
-// main loop's share of Lua's speed.
+// Both in one benchmark, round by round: the main loop's statements a second (run as the headless
+// front end runs it), Lua's, and the main loop's share of Lua's speed.
 void BM_LoopMainLoopToLua(benchmark::State& state) {
   using Seconds = std::chrono::duration<double>;
   LoopMachine machine;
@@ -174,7 +184,7 @@ void BM_LoopMainLoopToLua(benchmark::State& state) {
   double luaSeconds = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kStatementsPerRound; ++i) MainLoopPass(machine.shell);
+    MainLoopPasses(machine.shell, kStatementsPerRound);
     const auto middle = std::chrono::steady_clock::now();
     lua.Run(kTurnsPerRound);
     const auto end = std::chrono::steady_clock::now();
