@@ -212,7 +212,8 @@ BENCHMARK(BM_VgaRender)->Unit(benchmark::kMicrosecond);
 
 // A host pointer move (a warp through the X server) until the frame showing the emulated pointer
 // at its new place is presented, while the program idles as the desktop's main loop does, or
-// while the shell's main loop runs a script that waits in "sleep".
+// while the shell's main loop runs a script that waits in "sleep" (script 1) or one that counts
+// as fast as it can (script 2).
 void BM_PointerToPresentedFrame(benchmark::State& state) {
   Video video;
   if (!video.Ok()) return state.SkipWithError("no display");
@@ -225,6 +226,8 @@ void BM_PointerToPresentedFrame(benchmark::State& state) {
   testing::FixtureDrive drive;
   drive.WriteStandard();
   drive.WriteLines("desk/wait.BAS", {"rem Velm_file waits", "sleep 3600", "end"});
+  drive.WriteLines("desk/count.BAS",
+                   {"rem Velm_file counts", "dim n%", "top", "let n% inc 1", "goto top"});
   MountRoot(pc, drive.Root());
   pc.SetScreenMode(12);
   PaintPattern(pc.vga);
@@ -232,17 +235,18 @@ void BM_PointerToPresentedFrame(benchmark::State& state) {
   SdlHost host(screen, nullptr, nullptr, 0);
   pc.host = &host;
   Shell shell(pc);
-  const bool sleeping = state.range(2) == 1;
-  if (sleeping) {
+  const int64_t script = state.range(2);
+  const bool sleeping = script == 1;
+  if (script != 0) {
     shell.windows[0].width = 639;
     shell.windows[0].height = 479;
     EnterMainLoop(shell);
-    LaunchFile(shell, "C:\\desk\\wait.BAS");
+    LaunchFile(shell, sleeping ? "C:\\desk\\wait.BAS" : "C:\\desk\\count.BAS");
   } else {
     pc.mouse.Show();
   }
   const auto pass = [&] {
-    if (sleeping) {
+    if (script != 0) {
       MainLoopPass(shell);
       return;
     }
@@ -276,14 +280,19 @@ void BM_PointerToPresentedFrame(benchmark::State& state) {
   pc.host = nullptr;
   state.counters["worst_ms"] = worst * 1000.0;
   state.counters["refresh_ms"] = screen.RefreshSeconds() * 1000.0;
-  state.SetLabel(RendererName(screen) + (sleeping ? ", script in sleep" : ", desktop polls"));
+  const char* scene = script == 0 ? ", desktop polls"
+                      : sleeping  ? ", script in sleep"
+                                  : ", script counts";
+  state.SetLabel(RendererName(screen) + scene);
 }
 // The first argument: milliseconds of idling before the move (0: right after the previous frame).
 BENCHMARK(BM_PointerToPresentedFrame)
     ->ArgsProduct({{0, 40}, {0, 1}, {0}})
     ->Args({0, 0, 1})
     ->Args({40, 0, 1})
-    ->ArgNames({"idle_ms", "renderer", "sleeping_script"})
+    ->Args({0, 0, 2})
+    ->Args({40, 0, 2})
+    ->ArgNames({"idle_ms", "renderer", "script"})
     ->UseManualTime()
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
@@ -427,7 +436,11 @@ WindowScriptRun RunScriptInWindow(SdlScreen& screen, const fs::path& root, const
   LaunchFile(shell, path);
   const uint64_t workBefore = pc.work;
   const Steady::time_point start = Steady::now();
-  while (shell.CurrentSlot > 0 && SecondsSince(start) < limit) MainLoopPass(shell);
+  // The limit is looked at every few hundred passes: reading the clock at every one would
+  // cost the loop as much as the window's own polls.
+  uint64_t passes = 0;
+  while (shell.CurrentSlot > 0 && (++passes % 256 != 0 || SecondsSince(start) < limit))
+    MainLoopPass(shell);
   WindowScriptRun run{SecondsSince(start), pc.work - workBefore};
   if (trace != nullptr) trace->Finish(pc.clock.Elapsed());
   shell.trace = nullptr;

@@ -401,6 +401,29 @@ TEST_F(WindowTest, TenClicksLaunchTenTimesAndThreeDoubleClicksThreeTimes) {
   EXPECT_EQ(*status, 0) << Log();
 }
 
+// While scripts count as fast as the window runs them, a click of no duration and keys still
+// reach the shell: the boot script counts without a window, a click on an icon launches a
+// second counting script with its window, Escape closes that window, and a second Escape (the
+// boot script counting again) ends velm.
+TEST_F(WindowTest, AClickAndKeysArriveWhileScriptsCountFlatOut) {
+  drive_.WriteLines("system/boot.BAS",
+                    {"rem Velm_file boot", "dim n%", "top", "let n% inc 1", "goto top"});
+  drive_.WriteLines("desk/C.BAS",
+                    {"rem Velm_file", "newwin 0,100,100,Second", "shell \"echo in>\\in.txt\"",
+                     "dim k%", "top", "let k% inc 1", "goto top"});
+  std::unique_ptr<ChildProcess> velm;
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartFocused({"--scale", "1"}, velm, window));
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "45", "15"}), 0);
+  Sleep(6.0);  // the splash has faded: the boot script counts on the desktop
+  ASSERT_EQ(Xdotool({"click", "1"}), 0);
+  const Steady::time_point end = Steady::now() + std::chrono::seconds(5);
+  while (!fs::exists(drive_.Root() / "IN.TXT") && Steady::now() < end) Sleep(0.05);
+  ASSERT_TRUE(fs::exists(drive_.Root() / "IN.TXT")) << "the click was lost\n" << Log();
+  Sleep(0.5);  // the second script counts in its window
+  ASSERT_NO_FATAL_FAILURE(EscapeTwiceEndsVelm(*velm));
+}
+
 // On the shipped drive: a press held on the clock's icon opens it once (the launches come in the
 // trace before its limit, which the clock's "sleep" fills); its window, picked up by the title
 // bar, is put down by a click of no duration, after which Escape closes it and a second one ends

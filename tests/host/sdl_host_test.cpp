@@ -334,6 +334,52 @@ TEST_F(SdlHostTest, IdlePollsSleepAndBusyOnesDoNot) {
   EXPECT_LT(SecondsSince(start), 2.0) << "polls between work do not sleep";
 }
 
+// A program that works at every pass (a counting loop) polls mostly on the time read last; its
+// keys and a click with no duration still arrive at once, and its TIMER and clock never go back
+// and keep up with the host's.
+TEST_F(SdlHostTest, AWorkingProgramStillGetsItsInputAndItsClockKeepsUp) {
+  Host();
+  pc_->SetScreenMode(12);
+  const Steady::time_point start = Steady::now();
+  const double startElapsed = pc_->clock.Elapsed();
+  double lastElapsed = startElapsed;
+  float lastTimer = pc_->TimerSeconds();
+  double worstLag = 0.0;
+  bool pushed = false;
+  double pushedAt = 0.0;
+  double keyAfter = -1.0;
+  double pressAfter = -1.0;
+  std::string key;
+  while (SecondsSince(start) < 0.3) {
+    ++pc_->work;  // one statement a pass, as the main loop runs them
+    const MouseReading& mouse = pc_->MouseStatus();
+    if (pushed && pressAfter < 0.0 && mouse.buttons == 1)
+      pressAfter = SecondsSince(start) - pushedAt;
+    pc_->ReadKey(key);
+    if (key == "a") keyAfter = SecondsSince(start) - pushedAt;
+    const float timer = pc_->TimerSeconds();
+    const double elapsed = pc_->clock.Elapsed();
+    ASSERT_GE(timer, lastTimer) << "TIMER went back";
+    ASSERT_GE(elapsed, lastElapsed) << "the clock went back";
+    lastTimer = timer;
+    lastElapsed = elapsed;
+    worstLag = std::max(worstLag, SecondsSince(start) - (elapsed - startElapsed));
+    if (!pushed && SecondsSince(start) > 0.1) {
+      PushText("a");
+      PushButton(SDL_BUTTON_LEFT, true, 30, 40);
+      PushButton(SDL_BUTTON_LEFT, false, 30, 40);
+      pushed = true;
+      pushedAt = SecondsSince(start);
+    }
+  }
+  EXPECT_GE(keyAfter, 0.0) << "the key was lost";
+  EXPECT_LT(keyAfter, 0.1);
+  EXPECT_GE(pressAfter, 0.0) << "the click was lost";
+  EXPECT_LT(pressAfter, 0.1);
+  EXPECT_LT(worstLag, 0.05) << "the clock stood still while the program worked";
+  EXPECT_GT(lastElapsed - startElapsed, 0.29);
+}
+
 TEST_F(SdlHostTest, PassRateSpacesThePasses) {
   SdlHost& host = Host(nullptr, 200);
   const Steady::time_point start = Steady::now();

@@ -40,15 +40,19 @@ SdlHost::SdlHost(SdlScreen& screen, SdlAudioSink* audio, SessionRecorder* record
 }
 
 void SdlHost::Poll(Pc& pc) {
-  const SteadyClock::time_point now = SteadyClock::now();
+  // A working program takes most of its polls on the time read last (a reading costs more than a
+  // pass of a quick statement on some machines); an idle one reads it at every poll.
+  if (!times_.Due(pc)) return;
+  const SteadyClock::time_point now = times_.Read(pc);
   const bool quiet = idle_.Quiet(pc, now);
   if (pump_.Due(now)) TakeEvents(pc);
   if (quiet) IdleSleep(pc);
 }
 
 void SdlHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
+  const SteadyClock::time_point now = times_.Read(pc);
   double step = WaitTurnSeconds(pc, deadline, breakOnKey, kWaitStepSeconds, [&] {
-    pump_.Taken(SteadyClock::now());
+    pump_.Taken(now);
     return TakeEvents(pc);
   });
   if (step <= 0.0) return;
@@ -58,13 +62,13 @@ void SdlHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
 
 void SdlHost::EndOfPass(Pc& pc) {
   if (passSeconds_ <= 0.0) return;
-  SteadyClock::time_point now = SteadyClock::now();
+  SteadyClock::time_point now = times_.Read(pc);
   const auto period = std::chrono::duration_cast<SteadyClock::duration>(
       std::chrono::duration<double>(passSeconds_));
   // After a stall the passes go on at the rate, without a burst to catch up.
   if (nextPass_ == SteadyClock::time_point{} || nextPass_ + period < now) nextPass_ = now;
   nextPass_ += period;
-  while ((now = SteadyClock::now()) < nextPass_) {
+  while ((now = times_.Read(pc)) < nextPass_) {
     if (pump_.Due(now)) TakeEvents(pc);
     double step = std::min(SecondsBetween(now, nextPass_), kWaitStepSeconds);
     if (screen_.Stale(pc.vga)) step = std::min(step, SecondsUntilPresent(pc));
@@ -128,7 +132,7 @@ bool SdlHost::AwaitEvent(Pc& pc, double seconds) {
     SDL_Event event;
     const bool came = SDL_WaitEventTimeout(&event, static_cast<int>(seconds * 1000.0)) != 0;
     // The wait pumped the events itself: the next poll need not pump again at once.
-    pump_.Taken(SteadyClock::now());
+    pump_.Taken(times_.Read(pc));
     EndIfAsked(pc);
     if (!came) return false;
     Handle(pc, event);

@@ -10,6 +10,7 @@
 
 #include "host/host_wait.h"
 #include "host/idle_pacing.h"
+#include "host/time_read_pacer.h"
 #include "platform/host.h"
 
 namespace velm {
@@ -68,6 +69,7 @@ class SdlHost : public Host {
   double passSeconds_;
   int buttons_ = 0;
   IdleTracker idle_;
+  TimeReadPacer times_;
   PumpTimer pump_{kPumpSeconds};
   TimePoint lastPresent_{};
   TimePoint nextPass_{};

@@ -24,15 +24,10 @@ void MovePointer(Pc& pc, const std::array<int32_t, kWebEventFields>& fields) {
 }  // namespace
 
 void WebHost::Poll(Pc& pc) {
-  ++polls_;
-  if (pc.work != workSeen_) {
-    workSeen_ = pc.work;
-    workPoll_ = polls_;
-  }
   // A working program takes most of its polls on the time read last: reading it costs more in
   // the browser than a pass of a quick statement. An idle one reads it at every poll.
-  if (polls_ - workPoll_ < kBusyPolls && polls_ < nextTimeRead_) return;
-  const SteadyClock::time_point now = ReadTime(pc);
+  if (!times_.Due(pc)) return;
+  const SteadyClock::time_point now = times_.Read(pc);
   const bool quiet = idle_.Quiet(pc, now);
   if (pump_.Due(now)) TakeEvents(pc);
   if (quiet) {
@@ -47,26 +42,8 @@ void WebHost::Poll(Pc& pc) {
   }
 }
 
-WebHost::SteadyClock::time_point WebHost::ReadTime(Pc& pc) {
-  const SteadyClock::time_point now = SteadyClock::now();
-  pc.clock.FeedRealTime(now);
-  // The polls that take about kTimeReadSeconds at the rate since the last reading, growing at
-  // most twofold, so that a statement much slower than those before is soon timed again.
-  const uint64_t polls = polls_ - timeReadPoll_;
-  const double seconds = SecondsBetween(timeRead_, now);
-  uint64_t next = std::min<uint64_t>(kMaxPollsPerTimeRead, 2 * polls + 1);
-  if (seconds > 0.0) {
-    next = std::min(next,
-                    static_cast<uint64_t>(static_cast<double>(polls) * kTimeReadSeconds / seconds));
-  }
-  timeRead_ = now;
-  timeReadPoll_ = polls_;
-  nextTimeRead_ = polls_ + std::max<uint64_t>(next, 1);
-  return now;
-}
-
 void WebHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
-  const SteadyClock::time_point now = ReadTime(pc);
+  const SteadyClock::time_point now = times_.Read(pc);
   double step = WaitTurnSeconds(pc, deadline, breakOnKey, kWaitStepSeconds, [&] {
     pump_.Taken(now);
     return TakeEvents(pc);
@@ -79,7 +56,7 @@ void WebHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
 void WebHost::Yield(Pc& pc, double seconds) {
   velm_web_work(static_cast<double>(pc.work));
   velm_web_yield(std::max(seconds, 0.0) * 1000.0);
-  lastYield_ = ReadTime(pc);
+  lastYield_ = times_.Read(pc);
   pump_.Taken(lastYield_);
   TakeEvents(pc);
 }

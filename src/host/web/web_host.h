@@ -16,6 +16,7 @@
 
 #include "host/host_wait.h"
 #include "host/idle_pacing.h"
+#include "host/time_read_pacer.h"
 #include "host/web/web_imports.h"
 #include "platform/display/vga.h"
 #include "platform/host.h"
@@ -38,11 +39,6 @@ class WebHost : public Host {
   static constexpr double kDeepIdleAfterSeconds = 0.05;
   static constexpr double kDeepIdleSleepSeconds = 0.05;
   static constexpr double kWaitStepSeconds = 0.1;
-  // While the program works, the time is read about this often (at most every
-  // kMaxPollsPerTimeRead polls); the program counts as working for kBusyPolls polls after work.
-  static constexpr double kTimeReadSeconds = 0.0005;
-  static constexpr uint64_t kMaxPollsPerTimeRead = 64;
-  static constexpr uint64_t kBusyPolls = 4;
   // Frames are presented at most once a display refresh.
   static constexpr double kRefreshSeconds = 1.0 / 60.0;
   // The shortest time a button is down, as a replay's click holds it.
@@ -69,20 +65,13 @@ class WebHost : public Host {
   bool TakeEvents(Pc& pc);     // PumpEvents, then Service; whether there were events
   void Press(Pc& pc, const std::array<int32_t, kWebEventFields>& fields, bool down);
   void Yield(Pc& pc, double seconds);
-  // Reads the host's time, feeds it to the PC's clock and sets when to read it next.
-  SteadyClock::time_point ReadTime(Pc& pc);
   void Service(Pc& pc);  // the speaker told the time, a due frame
   void PresentIfDue(Pc& pc);
   double SecondsUntilPresent() const;
   bool Stale(const Vga& vga) const { return vga.ChangeCount() != shownChange_; }
 
   IdleTracker idle_;
-  uint64_t polls_ = 0;
-  uint64_t workSeen_ = 0;
-  uint64_t workPoll_ = 0;  // the poll that last saw new work
-  uint64_t timeReadPoll_ = 0;
-  uint64_t nextTimeRead_ = 0;
-  SteadyClock::time_point timeRead_{};
+  TimeReadPacer times_;
   Launcher launcher_;
   std::optional<std::string> pendingLaunch_;  // asked for in a poll, started at the pass's end
   int buttons_ = 0;
