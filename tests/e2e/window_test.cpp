@@ -572,19 +572,20 @@ TEST_F(WindowTest, ATooLargeScaleGivesTheLargestThatFitsAndTheWindowHasVelmsIcon
   EXPECT_EQ(*status, 0) << Log();
 }
 
-// The whole X screen once it has stopped changing (two captures 0.2 s apart alike), at most
-// `seconds` later; nullopt when it cannot be read.
-std::optional<Png> SettledScreen(const std::string& display, double seconds = 5.0) {
+// The whole X screen once `ready` holds for it and it has stopped changing (two captures 0.5 s
+// apart alike), at most `seconds` later; nullopt when it cannot be read.
+template <typename Ready>
+std::optional<Png> SettledScreen(const std::string& display, Ready&& ready, double seconds = 10.0) {
   const Steady::time_point end = Steady::now() + std::chrono::duration_cast<Steady::duration>(
                                                      std::chrono::duration<double>(seconds));
   std::optional<Png> last = CaptureDisplay(display);
   while (last.has_value() && Steady::now() < end) {
-    Sleep(0.2);
+    Sleep(0.5);
     std::optional<Png> next = CaptureDisplay(display);
     if (!next.has_value()) return std::nullopt;
     const bool same = next->rgb == last->rgb;
     last = std::move(next);
-    if (same) break;
+    if (same && ready(*last)) break;
   }
   return last;
 }
@@ -644,33 +645,43 @@ TEST_F(WindowTest, AltEnterFillsTheScreenAndTheWindowComesBackUnshifted) {
     ASSERT_EQ(Xdotool({"mousemove", "790", "590"}), 0);
     Sleep(0.2);
     ASSERT_EQ(Xdotool({"mousemove", "800", "600"}), 0);
-    const std::optional<Png> first = SettledScreen(Display());
+    // The emulated pointer's tip (black, white inside) on the screen's centre.
+    const std::optional<Png> first = SettledScreen(Display(), [&](const Png& screen) {
+      return screen.At(800, 600) == 0u &&
+             screen.At(startFull ? 802 : 801, startFull ? 604 : 602) == 0xFFFFFFu;
+    });
     ASSERT_TRUE(first.has_value()) << "the screen cannot be read";
     ASSERT_EQ(first->width, 1600);
     ASSERT_EQ(first->height, 1200);
     // The window of scale 1 in the screen's centre; full screen at scale 2.
     const Png picture = startFull ? PictureIn(*first, 2, 160, 120) : PictureIn(*first, 1, 480, 360);
     ASSERT_NE(picture.At(600, 50), 0u) << "no desktop shown";
-    const auto expectShown = [&](const Png& screen, bool full, const std::string& when) {
-      if (full) {
-        EXPECT_EQ(Mismatches(screen, picture, 2, 160, 120, true), 0) << when;
-      } else {
-        EXPECT_EQ(Mismatches(screen, picture, 1, 480, 360, false), 0) << when;
-      }
+    ASSERT_EQ(picture.At(320, 240), 0u) << "no pointer on the picture's centre";
+    // Wrong pixels of the screen in full screen or in the window (and, with `before`, against
+    // that whole screen), looked at until there are none or 5 s have passed: a toggle takes the
+    // window and the X server a moment. -1 when the screen cannot be read.
+    const auto wrongPixels = [&](bool full, const Png* before) {
+      const Steady::time_point end = Steady::now() + std::chrono::seconds(5);
+      int wrong = -1;
+      do {
+        const std::optional<Png> shown = CaptureDisplay(Display());
+        if (!shown.has_value()) return -1;
+        wrong = full ? Mismatches(*shown, picture, 2, 160, 120, true)
+                     : Mismatches(*shown, picture, 1, 480, 360, false);
+        if (before != nullptr) wrong += Mismatches(*shown, *before, 1, 0, 0, false);
+        if (wrong == 0) break;
+        Sleep(0.1);
+      } while (Steady::now() < end);
+      return wrong;
     };
-    expectShown(*first, startFull, "at the start");
+    EXPECT_EQ(wrongPixels(startFull, nullptr), 0) << "at the start";
     bool full = startFull;
     for (int toggle = 1; toggle <= 6; ++toggle) {
       ASSERT_EQ(Xdotool({"key", "alt+Return"}), 0);
       full = !full;
-      Sleep(0.3);
-      const std::optional<Png> shown = SettledScreen(Display());
-      ASSERT_TRUE(shown.has_value());
-      expectShown(*shown, full, "after Alt+Enter " + std::to_string(toggle));
-      if (!startFull && !full) {
-        EXPECT_EQ(Mismatches(*shown, *first, 1, 0, 0, false), 0)
-            << "the screen differs from the one before, after " << toggle << " toggles";
-      }
+      // Back in the window the whole screen is as it was before the first toggle.
+      const Png* before = !startFull && !full ? &*first : nullptr;
+      EXPECT_EQ(wrongPixels(full, before), 0) << "after Alt+Enter " << toggle;
     }
     ASSERT_FALSE(velm->Wait(0.0).has_value()) << Log();
     ASSERT_TRUE(AskWindowToClose(Display(), window));
