@@ -171,6 +171,42 @@ TEST(InputDuringWaitsTest, AClickWhileAProgramRunsActsAfterIt) {
   EXPECT_EQ(run.shell().WindowCount, 0) << "the click during the program was lost";
 }
 
+// A click on another icon while the program of an icon runs opens that icon afterwards: the
+// desktop, which waits for the program's press to be let go, sees the release first.
+TEST(InputDuringWaitsTest, AClickWhileAnIconsProgramRunsOpensTheOtherIconAfterwards) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("system/boot.BAS", {"rem Velm_file", "end"});
+  TempFolder out;
+  const fs::path pidFile = out.path() / "child.pid";
+  drive.Write("desk/RUN.EXE", "#!/bin/sh\necho $$ > " + pidFile.string() + "\nexec sleep 0.3\n");
+  fs::permissions(drive.Root() / "desk" / "RUN.EXE", fs::perms::owner_all);
+  const Point run = DeskIconPoint(drive.Root(), "RUN.EXE");
+  const Point hello = DeskIconPoint(drive.Root(), "hello.BAS");
+  ASSERT_GE(run.x, 0);
+  ASSERT_GE(hello.x, 0);
+  ShellRun shell(drive.Root(),
+                 At(kInLoop, "click left " + std::to_string(run.x) + " " + std::to_string(run.y)) +
+                     At(kInLoop + 30, "quit"));
+  bool clicked = false;
+  bool opened = false;  // hello.BAS closes its window by itself after three seconds
+  shell.SetProbe([&](Pc& pc, Shell& state) {
+    if (state.WindowCount == 1 && state.windows[1].title == "Hello") opened = true;
+    if (clicked || !fs::exists(pidFile)) return;
+    clicked = true;
+    // The click on the program's icon is over, and the next comes a moment later: time the
+    // virtual clock, which moves with polls only, does not see pass while a program runs.
+    pc.mouse.SetButtons(0);
+    pc.clock.Advance(MouseDriver::kDoubleClickSeconds + 0.2);
+    pc.mouse.MoveTo(hello.x, hello.y);
+    pc.mouse.SetButtons(1);
+    pc.mouse.SetButtons(0);
+  });
+  ASSERT_EQ(shell.Run(), 0) << shell.Terminal();
+  ASSERT_TRUE(clicked) << "the program did not run";
+  EXPECT_TRUE(opened) << "the click during the program was lost";
+}
+
 // The text viewer takes the clicks given while it shows, as it takes the keys: neither opens
 // the icon under the pointer once it has closed.
 TEST(InputDuringWaitsTest, TheViewerTakesTheClicksGivenToIt) {

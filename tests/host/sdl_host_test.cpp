@@ -172,6 +172,28 @@ TEST_F(SdlHostTest, AClickTakenInOnePumpIsDownUntilTheShortestPressIsOver) {
   EXPECT_EQ(pc_->MouseStatus().buttons, 0);
 }
 
+// A click taken while the program waits for a tone (it reads no status meanwhile), its press and
+// release in one batch with a press and release of the other button: each press is seen by the
+// read after the wait, where it happened, the releases by the read after that.
+TEST_F(SdlHostTest, ClicksTakenDuringAToneAreSeenAfterIt) {
+  Host();
+  pc_->SetScreenMode(12);
+  pc_->PlayTone(1000.0, 1.82);  // 0.1 s; returns as it starts
+  PushButton(SDL_BUTTON_LEFT, true, 30, 40);
+  PushButton(SDL_BUTTON_LEFT, false, 30, 40);
+  PushButton(SDL_BUTTON_RIGHT, true, 30, 40);
+  PushButton(SDL_BUTTON_RIGHT, false, 30, 40);
+  PushMotion(200, 100);
+  pc_->PlayTone(1000.0, 1.82);  // waits for the one before, past the shortest press
+  const MouseReading seen = pc_->MouseStatus();
+  EXPECT_EQ(seen.buttons, 3) << "the clicks given during the tone";
+  EXPECT_EQ(seen.x, 30);
+  EXPECT_EQ(seen.y, 40);
+  const MouseReading after = pc_->MouseStatus();
+  EXPECT_EQ(after.buttons, 0);
+  EXPECT_EQ(after.x, 200);
+}
+
 TEST_F(SdlHostTest, KeysReachTheBiosBuffer) {
   Host();
   PushKey(SDLK_ESCAPE);
