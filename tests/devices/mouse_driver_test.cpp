@@ -437,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
             "TwoClicksInsideAWait",
             {{0, 1, -1}, {kHold, 0, -1}, {0.5, 1, -1}, {kHold, 0, -1}, {1, -1, 1}, {0, -1, 0}}},
         // A press the program saw, then a new click before it looked again: the release first,
-        // then the new press, each for one read.
+        // then the new press, each for one read. The double click's time runs from the first
+        // press, not from its release.
         PressCase{"ANewClickAfterASeenPress",
                   {{0, 1, 1},
                    {0.1, 0, -1},
@@ -446,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, -1, 0},
                    {0, -1, 1},
                    {0, -1, 0}}},
-        PressCase{"ANewClickWhileASeenPressIsHeld",
+        PressCase{"ANewClickSoonAfterTheReleaseOfALongPress",
                   {{0, 1, 1},
                    {0.5, 0, -1},
                    {0.1, 1, -1},

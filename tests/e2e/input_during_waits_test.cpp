@@ -207,6 +207,37 @@ TEST(InputDuringWaitsTest, AClickWhileAnIconsProgramRunsOpensTheOtherIconAfterwa
   EXPECT_TRUE(opened) << "the click during the program was lost";
 }
 
+// A tap given as the screen saver starts (the shipped one, after 0.05 minutes idle here) on the
+// top of its graphics window closes it: a right click there is its title bar's.
+TEST(InputDuringWaitsTest, ATapAsTheSaverStartsClosesIt) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines("system/boot.BAS", {"rem Velm_file", "end"});
+  drive.WriteConfig(
+      {"12", "velm", "1", "wallpapr.bmp", "file.ico", "1", "0.05", "program.ico", "", ""});
+  ShellRun run(drive.Root(), At(kInLoop + 20, "quit"));
+  double tappedAt = -1.0;
+  double closedAt = -1.0;
+  int scriptsAtClose = -1;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    const bool saverShows = shell.WindowCount == 1 && shell.windows[1].title == "Saver";
+    if (tappedAt < 0.0 && saverShows) {
+      tappedAt = pc.clock.Elapsed();
+      pc.mouse.MoveTo(100, 10);
+      pc.mouse.SetButtons(2);
+      pc.mouse.SetButtons(0);
+    } else if (tappedAt >= 0.0 && closedAt < 0.0 && shell.WindowCount == 0) {
+      closedAt = pc.clock.Elapsed();
+      scriptsAtClose = shell.ScriptCount;
+    }
+  });
+  ASSERT_EQ(run.Run(), 0) << run.Terminal();
+  ASSERT_GE(tappedAt, 0.0) << "the saver never started";
+  ASSERT_GE(closedAt, 0.0) << "the tap was lost";
+  EXPECT_LT(closedAt - tappedAt, 1.0);
+  EXPECT_EQ(scriptsAtClose, 0);
+}
+
 // The text viewer takes the clicks given while it shows, as it takes the keys: neither opens
 // the icon under the pointer once it has closed.
 TEST(InputDuringWaitsTest, TheViewerTakesTheClicksGivenToIt) {
