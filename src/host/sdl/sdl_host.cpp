@@ -219,6 +219,10 @@ void SdlHost::PresentIfDue(Pc& pc) {
   if (SecondsBetween(lastPresent_, now) < screen_.RefreshSeconds()) return;
   lastPresent_ = now;
   screen_.Present(pc.vga);
+  // A present takes a while (more at a large scale): the clock is fed the time after it, so that
+  // a tone the program starts next starts now, not when the poll began. (No reading for the
+  // pacer: its rate is that of the program's polls.)
+  pc.clock.FeedRealTime(SteadyClock::now());
 }
 
 void SdlHost::IdleSleep(Pc& pc) {
