@@ -47,10 +47,8 @@ class MouseDriver {
   // What function 3 reports now, without counting as the program's read (see RefreshedStatus).
   // Read on every pass of the main loop: kept inline.
   MouseReading Status() const {
-    if (!installed_) return {};
-    if ((owedPresses_ | holding_) != 0) return PendingStatus();
-    const Point p = Position();
-    return {p.x, p.y, buttons_};
+    if (installed_ && (owedPresses_ | holding_) != 0) return PendingStatus();
+    return Pointer();
   }
   // The program's function 3 call: Refresh, then Status, and the presses it reports count as
   // seen. Read on every pass of the main loop, and nothing changes between most of them: the
