@@ -151,6 +151,27 @@ TEST(ShippedDriveWindowsDrag, TheWindowFollowsThePointer) {
   EXPECT_EQ(run.shell().windows[1].y, 200);
 }
 
+// The press that puts a window down may follow the one that picked it up at once: the clock's
+// window (at 200, 140) is picked up by its title bar and put down 0.2 s later, elsewhere, with
+// a click of the shortest time. It stays there, where it went on following the pointer.
+TEST(ShippedDriveWindowsDrag, AQuickSecondPressElsewherePutsTheWindowDown) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  const std::string replay =
+      "13 click left 45 75\n"  // clock
+      "14 click left 300 150\n"
+      "14.1 move 200 250\n"
+      "14.2 click left 200 250\n"
+      "14.5 move 600 400\n"
+      "16 quit\n";
+  ShellRun run(drive.Root(), replay);
+  EXPECT_EQ(run.Run(), 0) << run.Terminal();
+  ASSERT_EQ(run.shell().WindowCount, 1);
+  EXPECT_EQ(run.shell().windows[1].title, "Clock");
+  EXPECT_EQ(run.shell().windows[1].x, 100);
+  EXPECT_EQ(run.shell().windows[1].y, 240);
+}
+
 // The clock is closed with Escape in the middle of its "sleep 1"; hello then takes its slot and
 // must keep its window for the whole of its "sleep 3", not for what was left of the clock's.
 TEST(ShippedDriveWindows, AScriptClosedDuringASleepLeavesNoWaitToTheNextInItsSlot) {

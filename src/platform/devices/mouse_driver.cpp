@@ -1,6 +1,7 @@
 #include "platform/devices/mouse_driver.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/devices/clock.h"
 #include "platform/display/vga.h"
@@ -165,8 +166,11 @@ void MouseDriver::SetButtons(int buttons) {
       double& pressedAt = pressedAt_[static_cast<size_t>(bit)];
       // Still reported down (held, or owed to a read), or the second press of a double click:
       // the press that is reported goes on. One owed already: this one is part of it.
-      const bool goesOn = (reported & mask) != 0 || ((seen_ & ~owedReleases_ & mask) != 0 &&
-                                                     now - pressedAt < kDoubleClickSeconds);
+      const bool secondOfDouble = (seen_ & ~owedReleases_ & mask) != 0 &&
+                                  now - pressedAt < kDoubleClickSeconds &&
+                                  std::abs(x_ - pressPlace_.x) <= kDoubleClickUnits &&
+                                  std::abs(y_ - pressPlace_.y) <= kDoubleClickUnits;
+      const bool goesOn = (reported & mask) != 0 || secondOfDouble;
       if (!goesOn && (owedPresses_ & mask) == 0) {
         // The program saw this button down last: it must see it up before this press.
         owedReleases_ |= seen_ & mask;

@@ -30,6 +30,9 @@ class MouseDriver {
   // double click: part of that press, not one of its own. As long as the wait of a program
   // after a press, so a double click does what one click does.
   static constexpr double kDoubleClickSeconds = 0.3;
+  // ... and this near it (driver units each way): a press soon after elsewhere, such as the
+  // one that puts a picked-up window down, is a press of its own.
+  static constexpr int kDoubleClickUnits = 8;
 
   // `clock` times the presses.
   MouseDriver(Vga& vga, const Clock& clock) : vga_(vga), clock_(clock) {}
