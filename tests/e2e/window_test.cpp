@@ -401,29 +401,6 @@ TEST_F(WindowTest, TenClicksLaunchTenTimesAndThreeDoubleClicksThreeTimes) {
   EXPECT_EQ(*status, 0) << Log();
 }
 
-// While scripts count as fast as the window runs them, a click of no duration and keys still
-// reach the shell: the boot script counts without a window, a click on an icon launches a
-// second counting script with its window, Escape closes that window, and a second Escape (the
-// boot script counting again) ends velm.
-TEST_F(WindowTest, AClickAndKeysArriveWhileScriptsCountFlatOut) {
-  drive_.WriteLines("system/boot.BAS",
-                    {"rem Velm_file boot", "dim n%", "top", "let n% inc 1", "goto top"});
-  drive_.WriteLines("desk/C.BAS",
-                    {"rem Velm_file", "newwin 0,100,100,Second", "shell \"echo in>\\in.txt\"",
-                     "dim k%", "top", "let k% inc 1", "goto top"});
-  std::unique_ptr<ChildProcess> velm;
-  std::string window;
-  ASSERT_NO_FATAL_FAILURE(StartFocused({"--scale", "1"}, velm, window));
-  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "45", "15"}), 0);
-  Sleep(6.0);  // the splash has faded: the boot script counts on the desktop
-  ASSERT_EQ(Xdotool({"click", "1"}), 0);
-  const Steady::time_point end = Steady::now() + std::chrono::seconds(5);
-  while (!fs::exists(drive_.Root() / "IN.TXT") && Steady::now() < end) Sleep(0.05);
-  ASSERT_TRUE(fs::exists(drive_.Root() / "IN.TXT")) << "the click was lost\n" << Log();
-  Sleep(0.5);  // the second script counts in its window
-  ASSERT_NO_FATAL_FAILURE(EscapeTwiceEndsVelm(*velm));
-}
-
 // On the shipped drive: a press held on the clock's icon opens it once (the launches come in the
 // trace before its limit, which the clock's "sleep" fills); its window, picked up by the title
 // bar, is put down by a click of no duration, after which Escape closes it and a second one ends
@@ -610,6 +587,24 @@ int Mismatches(const Png& screen, const Png& picture, int scale, int left, int t
   return wrong;
 }
 
+// The wrong pixels `count` finds on the X screen, looked at until there are none or `seconds`
+// have passed (the window and the X server take a moment): the last count, -1 when the screen
+// cannot be read.
+template <typename Count>
+int WrongPixelsWithin(const std::string& display, Count&& count, double seconds = 5.0) {
+  const Steady::time_point end = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                                     std::chrono::duration<double>(seconds));
+  int wrong = -1;
+  do {
+    const std::optional<Png> shown = CaptureDisplay(display);
+    if (!shown.has_value()) return -1;
+    wrong = count(*shown);
+    if (wrong == 0) break;
+    Sleep(0.1);
+  } while (Steady::now() < end);
+  return wrong;
+}
+
 // The 640x480 picture `screen` shows at `scale` from (left, top).
 Png PictureIn(const Png& screen, int scale, int left, int top) {
   Png picture;
@@ -657,22 +652,15 @@ TEST_F(WindowTest, AltEnterFillsTheScreenAndTheWindowComesBackUnshifted) {
     const Png picture = startFull ? PictureIn(*first, 2, 160, 120) : PictureIn(*first, 1, 480, 360);
     ASSERT_NE(picture.At(600, 50), 0u) << "no desktop shown";
     ASSERT_EQ(picture.At(320, 240), 0u) << "no pointer on the picture's centre";
-    // Wrong pixels of the screen in full screen or in the window (and, with `before`, against
-    // that whole screen), looked at until there are none or 5 s have passed: a toggle takes the
-    // window and the X server a moment. -1 when the screen cannot be read.
+    // Wrong pixels in full screen or in the window (and, with `before`, against that whole
+    // screen).
     const auto wrongPixels = [&](bool full, const Png* before) {
-      const Steady::time_point end = Steady::now() + std::chrono::seconds(5);
-      int wrong = -1;
-      do {
-        const std::optional<Png> shown = CaptureDisplay(Display());
-        if (!shown.has_value()) return -1;
-        wrong = full ? Mismatches(*shown, picture, 2, 160, 120, true)
-                     : Mismatches(*shown, picture, 1, 480, 360, false);
-        if (before != nullptr) wrong += Mismatches(*shown, *before, 1, 0, 0, false);
-        if (wrong == 0) break;
-        Sleep(0.1);
-      } while (Steady::now() < end);
-      return wrong;
+      return WrongPixelsWithin(Display(), [&](const Png& shown) {
+        int wrong = full ? Mismatches(shown, picture, 2, 160, 120, true)
+                         : Mismatches(shown, picture, 1, 480, 360, false);
+        if (before != nullptr) wrong += Mismatches(shown, *before, 1, 0, 0, false);
+        return wrong;
+      });
     };
     EXPECT_EQ(wrongPixels(startFull, nullptr), 0) << "at the start";
     bool full = startFull;
@@ -689,6 +677,51 @@ TEST_F(WindowTest, AltEnterFillsTheScreenAndTheWindowComesBackUnshifted) {
     ASSERT_TRUE(status.has_value()) << Log();
     EXPECT_EQ(*status, 0) << Log();
   }
+}
+
+// While scripts count as fast as the window runs them, a click of no duration, a key and a
+// signal still reach the shell: the boot script counts without a window, a click on an icon
+// launches a second counting script with its window, Escape closes that window (the screen is
+// as before the click), and SIGTERM while the boot script counts again ends velm as its
+// shutdown does.
+TEST_F(WindowTest, AClickAKeyAndASignalArriveWhileScriptsCountFlatOut) {
+  drive_.WriteLines("system/boot.BAS",
+                    {"rem Velm_file boot", "dim n%", "top", "let n% inc 1", "goto top"});
+  drive_.WriteLines("desk/C.BAS",
+                    {"rem Velm_file", "newwin 0,100,100,Second", "shell \"echo in>\\in.txt\"",
+                     "dim k%", "top", "let k% inc 1", "goto top"});
+  std::unique_ptr<ChildProcess> velm;
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartFocused({"--scale", "1"}, velm, window));
+  ASSERT_EQ(Xdotool({"mousemove", "--window", window, "45", "15"}), 0);
+  Sleep(6.0);  // the splash has faded: the boot script counts on the desktop
+  const std::optional<Png> before = SettledScreen(Display(), [](const Png&) { return true; });
+  ASSERT_TRUE(before.has_value()) << "the screen cannot be read";
+  ASSERT_EQ(Xdotool({"click", "1"}), 0);
+  const Steady::time_point end = Steady::now() + std::chrono::seconds(5);
+  while (!fs::exists(drive_.Root() / "IN.TXT") && Steady::now() < end) Sleep(0.05);
+  ASSERT_TRUE(fs::exists(drive_.Root() / "IN.TXT")) << "the click was lost\n" << Log();
+  EXPECT_EQ(WrongPixelsWithin(Display(),
+                              [&](const Png& shown) {
+                                return Mismatches(shown, *before, 1, 0, 0, false) == 0 ? 1 : 0;
+                              }),
+            0)
+      << "no window opened";
+  Sleep(0.5);  // the second script counts in its window
+  ASSERT_EQ(Xdotool({"key", "Escape"}), 0);
+  EXPECT_EQ(
+      WrongPixelsWithin(
+          Display(), [&](const Png& shown) { return Mismatches(shown, *before, 1, 0, 0, false); }),
+      0)
+      << "the Escape did not close the counting script's window";
+  Sleep(0.3);
+  ASSERT_FALSE(velm->Wait(0.0).has_value()) << "velm ended\n" << Log();
+  velm->Signal(SIGTERM);
+  const std::optional<int> status = velm->Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << "SIGTERM did not end velm\n" << Log();
+  EXPECT_EQ(*status, 128 + SIGTERM) << Log();
+  EXPECT_TRUE(fs::is_empty(drive_.Root() / "tmp")) << Log();
+  EXPECT_NE(Log().find("velm: ended by SIGTERM"), std::string::npos) << Log();
 }
 
 TEST(WindowlessTest, WithoutADisplayVelmNamesHeadless) {

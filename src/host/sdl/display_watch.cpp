@@ -5,6 +5,7 @@
 
 #ifdef VELM_HAVE_X11
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #endif
 
 namespace velm {
@@ -25,6 +26,23 @@ void NoteLostDisplay(Display* display, void* lost) {
   (void)display;
   *static_cast<bool*>(lost) = true;
 }
+
+// The error handler that was in place before (SDL's, which ends the program as Xlib's does).
+// Xlib keeps one handler for the whole process and gives it no context of its own.
+XErrorHandler& PreviousErrorHandler() {
+  static XErrorHandler previous = nullptr;
+  return previous;
+}
+
+// SDL wakes its own wait with an event sent to the window over a second connection; one sent
+// as the window closes may reach the server after the window is gone. That event is simply not
+// needed, but its error came back when SDL closed the connection and ended velm with status 1
+// after a clean shutdown.
+int PassStaleWakeup(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  const XErrorHandler previous = PreviousErrorHandler();
+  return previous != nullptr ? previous(display, error) : 0;
+}
 #endif
 
 }  // namespace
@@ -36,6 +54,9 @@ DisplayWatch::DisplayWatch(SDL_Window* window) {
   if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
   if (info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) return;
   XSetIOErrorHandler(PassIoError);
+  // SDL puts its own handler back when it quits: put this one in front of the current one.
+  const XErrorHandler current = XSetErrorHandler(PassStaleWakeup);
+  if (current != PassStaleWakeup) PreviousErrorHandler() = current;
   XSetIOErrorExitHandler(info.info.x11.display, NoteLostDisplay, &lost_);
 #else
   (void)window;
