@@ -16,6 +16,13 @@ TimeReadPacer::TimePoint TimeReadPacer::Read(Pc& pc) {
     next =
         std::min(next, static_cast<uint64_t>(static_cast<double>(polls) * kReadSeconds / seconds));
   }
+  // A count that stays the same would take the input at the same places of a script's loop
+  // every time, and a statement elsewhere in it would never see a key: it is shortened by a
+  // varying part of up to a half.
+  spread_ ^= spread_ << 13;
+  spread_ ^= spread_ >> 17;
+  spread_ ^= spread_ << 5;
+  next -= spread_ % (next / 2 + 1);
   read_ = now;
   readPoll_ = polls_;
   nextRead_ = polls_ + std::max<uint64_t>(next, 1);

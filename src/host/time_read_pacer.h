@@ -40,6 +40,7 @@ class TimeReadPacer {
   uint64_t readPoll_ = 0;
   uint64_t nextRead_ = 0;
   TimePoint read_{};
+  uint32_t spread_ = 0x9e3779b9u;  // a xorshift state: how much shorter the next count is
 };
 
 }  // namespace velm

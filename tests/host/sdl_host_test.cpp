@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -400,6 +401,38 @@ TEST_F(SdlHostTest, AWorkingProgramStillGetsItsInputAndItsClockKeepsUp) {
   EXPECT_LT(pressAfter, 0.1);
   EXPECT_LT(worstLag, 0.05) << "the clock stood still while the program worked";
   EXPECT_GT(lastElapsed - startElapsed, 0.29);
+}
+
+// A working program that loops over four passes, like a plain inkey$ loop: the keys typed
+// meanwhile are read in each of its passes, not only in some. The polls that take input must
+// not fall into step with the loop, or a statement there never sees a key.
+TEST_F(SdlHostTest, KeysTypedIntoAWorkingLoopReachEachOfItsPasses) {
+  Host();
+  pc_->SetScreenMode(12);
+  constexpr int kLoop = 4;
+  constexpr int kKeys = 40;
+  std::array<int, kLoop> readIn{};
+  int typed = 0;
+  std::string key;
+  Steady::time_point nextKey = Steady::now();
+  for (uint64_t pass = 0; typed < kKeys || SecondsSince(nextKey) < 0.05; ++pass) {
+    ++pc_->work;  // one statement a pass, as the main loop runs them
+    pc_->MouseStatus();
+    pc_->ReadKey(key);
+    if (!key.empty()) ++readIn[pass % kLoop];
+    pc_->TimerSeconds();
+    if (typed < kKeys && Steady::now() >= nextKey) {
+      PushText("a");
+      ++typed;
+      nextKey = Steady::now() + std::chrono::milliseconds(13);
+    }
+  }
+  EXPECT_EQ(readIn[0] + readIn[1] + readIn[2] + readIn[3], kKeys);
+  for (int i = 0; i < kLoop; ++i) {
+    EXPECT_GT(readIn[i], 0) << "no key was read in pass " << i
+                            << " (keys read in the passes: " << readIn[0] << " " << readIn[1] << " "
+                            << readIn[2] << " " << readIn[3] << ")";
+  }
 }
 
 TEST_F(SdlHostTest, PassRateSpacesThePasses) {
