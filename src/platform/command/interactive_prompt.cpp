@@ -49,10 +49,15 @@ struct EchoedLine {
   }
 };
 
+// How a typed character shows on the screen: a Ctrl-Z as DOS shows it, in two cells.
+std::string Echo(char c) {
+  return c == kCtrlZ ? std::string("^Z") : std::string(1, c);
+}
+
 // The line as its echo shows it.
 std::string ShownLine(const std::string& line) {
   std::string shown;
-  for (const char c : line) shown += c == kCtrlZ ? std::string("^Z") : std::string(1, c);
+  for (const char c : line) shown += Echo(c);
   return shown;
 }
 
@@ -69,10 +74,10 @@ std::string Prompt(Pc& pc) {
 std::string ReadTypedLine(Pc& pc, size_t maxLength) {
   std::string line;
   EchoedLine echo{pc.vga.CursorRow(), pc.vga.CursorCol()};
-  size_t shown = 0;  // cells the line takes on the screen: a Ctrl-Z takes two ("^Z")
+  size_t shown = 0;  // cells the line takes on the screen
   // Backspace takes the last character off the screen too, both cells of a "^Z".
   const auto takeLast = [&] {
-    const size_t cells = line.back() == kCtrlZ ? 2 : 1;
+    const size_t cells = Echo(line.back()).size();
     line.pop_back();
     for (size_t i = 0; i < cells; ++i) echo.Erase(pc, --shown);
   };
@@ -99,9 +104,9 @@ std::string ReadTypedLine(Pc& pc, size_t maxLength) {
       pc.Beep();
       continue;
     }
-    // A Ctrl-Z is kept in the line, shown as DOS shows it.
+    // A Ctrl-Z is kept in the line.
     line.push_back(c);
-    const std::string echoed = c == kCtrlZ ? "^Z" : std::string(1, c);
+    const std::string echoed = Echo(c);
     pc.vga.PrintText(echoed, false);
     shown += echoed.size();
     echo.Echoed(pc, shown);
