@@ -14,16 +14,13 @@ namespace velm {
 namespace {
 
 // The line runs on the virtual clock as on a PC without a front end; a signal that came ends it
-// as it ends the other runs, the program it waits for included.
+// as it ends the other runs, the program it waits for included (that wait polls every turn).
 class ExecHost final : public Host {
  public:
   void Poll(Pc& pc) override { EndOnSignal(pc); }
   void Wait(Pc& pc, double deadline, bool /*breakOnKey*/) override {
     EndOnSignal(pc);
     pc.WaitAlone(deadline);
-  }
-  void ProgramRuns(Pc& pc, std::string_view /*program*/, double /*seconds*/) override {
-    EndOnSignal(pc);
   }
 };
 
