@@ -99,29 +99,22 @@ void MouseDriver::Hide() {
   if (counter_ > kLowestCounter) --counter_;
 }
 
-int MouseDriver::ReportedButtons(double now) const {
-  int reported = (buttons_ | owedPresses_) & ~owedReleases_;
+int MouseDriver::InShortestTime(double now) const {
+  int young = 0;
   for (int bit = 0; bit < kButtonBits; ++bit) {
-    const int mask = 1 << bit;
-    if ((holding_ & ~owedReleases_ & mask) != 0 &&
-        now - pressedAt_[static_cast<size_t>(bit)] < kShortestPressSeconds) {
-      reported |= mask;
-    }
+    if (now - pressedAt_[static_cast<size_t>(bit)] < kShortestPressSeconds) young |= 1 << bit;
   }
-  return reported;
+  return young;
+}
+
+int MouseDriver::ReportedButtons(double now) const {
+  return (buttons_ | owedPresses_ | (holding_ & InShortestTime(now))) & ~owedReleases_;
 }
 
 MouseReading MouseDriver::PendingStatus() const {
   const Point p =
       (owedPresses_ & ~owedReleases_) != 0 ? Clamped(pressPlace_.x, pressPlace_.y) : Position();
   return {p.x, p.y, ReportedButtons(clock_.Elapsed())};
-}
-
-void MouseDriver::EndHolds(double now) {
-  for (int bit = 0; bit < kButtonBits; ++bit) {
-    const int mask = 1 << bit;
-    if (now - pressedAt_[static_cast<size_t>(bit)] >= kShortestPressSeconds) holding_ &= ~mask;
-  }
 }
 
 void MouseDriver::MoveTo(int x, int y) {
@@ -156,7 +149,7 @@ void MouseDriver::SetButtons(int buttons) {
   Unsteady();
   const double now = clock_.Elapsed();
   const int reported = ReportedButtons(now);  // what a read would give before this change
-  EndHolds(now);
+  holding_ &= InShortestTime(now);            // the holds that are over
   for (int bit = 0; bit < kButtonBits; ++bit) {
     const int mask = 1 << bit;
     const bool down = (buttons & mask) != 0;
@@ -201,7 +194,7 @@ const MouseReading& MouseDriver::RefreshAndRead() {
   owedPresses_ &= ~fresh_.buttons;
   owedReleases_ = 0;
   seen_ = fresh_.buttons;
-  EndHolds(clock_.Elapsed());
+  holding_ &= InShortestTime(clock_.Elapsed());
   // Kept only while time and reads change nothing; a reading at a press's place is not.
   if ((owedPresses_ | holding_) == 0 && !gavePress) {
     steady_ = fresh_;

@@ -149,8 +149,8 @@ class MouseDriver {
   MouseReading PendingStatus() const;
   // The buttons a status read would report at `now`.
   int ReportedButtons(double now) const;
-  // Forgets the holds that are over at `now`.
-  void EndHolds(double now);
+  // The buttons whose reported press is younger than kShortestPressSeconds at `now`.
+  int InShortestTime(double now) const;
   void DrawPointer();
   void ErasePointer();
   Vga& vga_;
