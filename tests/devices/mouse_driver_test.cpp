@@ -536,22 +536,28 @@ TEST(MouseSteadyReading, IsKeptAgainOnceATapsHeldReleaseIsOver) {
 // elsewhere (a window picked up and put down at once) is a press of its own, given after the
 // release, where it happened.
 TEST_F(MouseDriverTest, ASoonSecondPressElsewhereIsAPressOfItsOwn) {
-  mouse_.Reset();
-  mouse_.MoveTo(100, 100);
-  mouse_.SetButtons(1);
-  mouse_.SetButtons(0);
-  ASSERT_EQ(mouse_.RefreshedStatus().buttons, 1);
-  clock_.Advance(0.1);
-  mouse_.MoveTo(300, 250);
-  mouse_.SetButtons(1);
-  mouse_.SetButtons(0);
-  clock_.Advance(0.2);
-  EXPECT_EQ(mouse_.RefreshedStatus().buttons, 0) << "the release of the first press";
-  const MouseReading second = mouse_.RefreshedStatus();
-  EXPECT_EQ(second.buttons, 1) << "the second press was taken as a double click's";
-  EXPECT_EQ(second.x, 300);
-  EXPECT_EQ(second.y, 250);
-  EXPECT_EQ(mouse_.RefreshedStatus().buttons, 0);
+  constexpr int kOff = MouseDriver::kDoubleClickUnits + 1;
+  // Just off sideways, just off up, far off both ways.
+  for (const MouseReading to :
+       {MouseReading{100 + kOff, 100}, MouseReading{100, 100 - kOff}, MouseReading{300, 250}}) {
+    SCOPED_TRACE("second press at " + std::to_string(to.x) + ", " + std::to_string(to.y));
+    mouse_.Reset();
+    mouse_.MoveTo(100, 100);
+    mouse_.SetButtons(1);
+    mouse_.SetButtons(0);
+    ASSERT_EQ(mouse_.RefreshedStatus().buttons, 1);
+    clock_.Advance(0.1);
+    mouse_.MoveTo(to.x, to.y);
+    mouse_.SetButtons(1);
+    mouse_.SetButtons(0);
+    clock_.Advance(0.2);
+    EXPECT_EQ(mouse_.RefreshedStatus().buttons, 0) << "the release of the first press";
+    const MouseReading second = mouse_.RefreshedStatus();
+    EXPECT_EQ(second.buttons, 1) << "the second press was taken as a double click's";
+    EXPECT_EQ(second.x, to.x);
+    EXPECT_EQ(second.y, to.y);
+    EXPECT_EQ(mouse_.RefreshedStatus().buttons, 0);
+  }
   // A few units off the first press is still the same place: a double click.
   mouse_.MoveTo(300 + MouseDriver::kDoubleClickUnits, 250 - MouseDriver::kDoubleClickUnits);
   clock_.Advance(1.0);
