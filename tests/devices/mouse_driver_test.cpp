@@ -468,6 +468,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, -1, 0},
                    {0, -1, 1},
                    {0, -1, 0}}},
+        // Quick clicks while the program does not look: the double click's time runs from the
+        // seen press, not from the latest press, so the third is a press of its own.
+        PressCase{"AThirdQuickPress",
+                  {{0, 1, 1},
+                   {0, 0, -1},
+                   {0.2, 1, -1},
+                   {0, 0, -1},
+                   {0.2, 1, -1},
+                   {0, 0, -1},
+                   {1, -1, 0},
+                   {0, -1, 1},
+                   {0, -1, 0}}},
         // A tap of the left button inside a wait while the right one stays down.
         PressCase{"TapBesideAHeldButtonInsideAWait",
                   {{0, 2, 2}, {0.2, 3, -1}, {0, 2, -1}, {1, -1, 3}, {0, -1, 2}, {0, 0, 0}}}),
