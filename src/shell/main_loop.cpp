@@ -128,6 +128,10 @@ void MainLoopPass(Shell& shell) {
   shell.previousX = mouse.x;
   shell.previousY = mouse.y;
   MouseStatus(shell, mouse.x, mouse.y, mouse.buttons);
+  // A press read on the full-screen view is none on the desktop, even when the statement, Tab or
+  // Escape ends the view in this pass: it was given where the pointer does nothing, at a place
+  // of the view's.
+  const bool readOnTheView = shell.FullScreenView != 0;
   if (shell.CurrentSlot > 0) RunStatement(shell);
   pc.ReadKey(shell.lastKey);
   if (shell.lastKey.empty()) {
@@ -147,7 +151,7 @@ void MainLoopPass(Shell& shell) {
   } else {
     shell.idleStart = pc.TimerSeconds();
   }
-  if (mouse.buttons != 0 && shell.FullScreenView == 0) {
+  if (mouse.buttons != 0 && shell.FullScreenView == 0 && !readOnTheView) {
     DispatchPointerPress(shell, mouse.x, mouse.y, mouse.buttons);
   }
   TraceTick(shell);

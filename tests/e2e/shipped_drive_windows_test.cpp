@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/fixture_drive.h"
+#include "support/scenario_state.h"
 
 namespace velm::testing {
 namespace {
@@ -170,6 +171,35 @@ TEST(ShippedDriveWindowsDrag, AQuickSecondPressElsewherePutsTheWindowDown) {
   EXPECT_EQ(run.shell().windows[1].title, "Clock");
   EXPECT_EQ(run.shell().windows[1].x, 100);
   EXPECT_EQ(run.shell().windows[1].y, 240);
+}
+
+// While the full-screen view shows, the pointer does nothing, also once the script has ended
+// the view: a click given on the view during the script's pause (a play waits for the sound
+// before it), read as the pause ends, must not act on the desktop then (where it would choose
+// nothing and stop the script).
+TEST(ShippedDriveWindows, AClickOnTheViewDoesNothingOnceTheScriptEndsTheView) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  drive.WriteLines(
+      "system/boot.BAS",
+      {"rem Velm_file", "newwin 2,300,250,View", "dim n%", "top", "screen 13", "play MF T60 L1 P1",
+       "play MF T120 P16", "screen 13", "let n% inc 1", "play MF T120 P16", "goto top"});
+  constexpr double kClick = kInLoop + 3.0;
+  ShellRun run(drive.Root(), At(kClick, "click left 200 150") + At(kClick + 0.1, "move 600 400") +
+                                 At(kInLoop + 12, "quit"));
+  bool viewAtClick = false;
+  int countAtClick = -1;
+  run.SetProbe([&](Pc& pc, Shell& shell) {
+    if (pc.clock.Elapsed() < kClick) {
+      viewAtClick = shell.FullScreenView == 1;
+      countAtClick = IntVariable(shell, "n%");
+    }
+  });
+  EXPECT_EQ(run.Run(), 0) << run.Terminal();
+  ASSERT_TRUE(viewAtClick) << "the click came while the desktop showed";
+  EXPECT_EQ(run.shell().ActiveWindow, 1) << "the click on the view chose the desktop";
+  EXPECT_EQ(run.shell().CurrentSlot, 1);
+  EXPECT_GT(IntVariable(run.shell(), "n%"), countAtClick + 1) << "the script stopped";
 }
 
 // The clock is closed with Escape in the middle of its "sleep 1"; hello then takes its slot and
