@@ -47,8 +47,8 @@ class MouseDriver {
   int Reset();  // function 0: -1 when installed (pointer hidden, centred), else 0
   void Show();  // function 1: counter + 1, never above 0
   void Hide();  // function 2: counter - 1
-  // What function 3 reports now, without counting as the program's read (see RefreshedStatus).
-  // Read on every pass of the main loop: kept inline.
+  // What function 3 reports now, without counting as the program's read (see RefreshedStatus):
+  // the host's and the tests' look at the driver.
   MouseReading Status() const {
     if (installed_ && (owedPresses_ | holding_) != 0) return PendingStatus();
     return Pointer();
