@@ -1,10 +1,8 @@
 #include "host/sdl/display_watch.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include "host/sdl/x_display.h"
 
 #ifdef VELM_HAVE_X11
-#include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #endif
 
@@ -48,16 +46,14 @@ int PassStaleWakeup(Display* display, XErrorEvent* error) {
 }  // namespace
 
 DisplayWatch::DisplayWatch(SDL_Window* window) {
-#if defined(VELM_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
-  if (info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) return;
+#ifdef VELM_HAVE_X11
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return;
   XSetIOErrorHandler(PassIoError);
   // SDL puts its own handler back when it quits: put this one in front of the current one.
   const XErrorHandler current = XSetErrorHandler(PassStaleWakeup);
   if (current != PassStaleWakeup) PreviousErrorHandler() = current;
-  XSetIOErrorExitHandler(info.info.x11.display, NoteLostDisplay, &lost_);
+  XSetIOErrorExitHandler(display, NoteLostDisplay, &lost_);
 #else
   (void)window;
 #endif

@@ -1,18 +1,16 @@
 #include "host/sdl/window_manager.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include "host/sdl/x_display.h"
 
 #ifdef VELM_HAVE_X11
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #endif
 
 namespace velm {
 
 namespace {
 
-#if defined(VELM_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#ifdef VELM_HAVE_X11
 // A window named by a stale property may be gone: its error is only noted.
 int NoteError(Display* display, XErrorEvent* error) {
   (void)display;
@@ -61,12 +59,9 @@ Window ManagerCheckWindow(Display* display, Window root, Atom check) {
 }  // namespace
 
 bool ManagerDoesFullScreen(SDL_Window* window) {
-#if defined(VELM_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return true;
-  if (info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) return true;
-  Display* display = info.info.x11.display;
+#ifdef VELM_HAVE_X11
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return true;
   const Window root = DefaultRootWindow(display);
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None || ManagerCheckWindow(display, root, check) == None) return false;
