@@ -385,7 +385,11 @@ describe('the page\'s controls', () => {
   test('full screen, and back', async () => {
     const page = await openPage();
     await page.click('#fullscreen');
-    await waitFor(page, () => document.fullscreenElement === document.getElementById('area'), 'full screen');
+    // The button shows it once the page has had its fullscreenchange, which comes a moment
+    // after document.fullscreenElement is set.
+    await waitFor(page, () => document.fullscreenElement === document.getElementById('area') &&
+                  document.getElementById('fullscreen').getAttribute('aria-pressed') === 'true',
+                  'full screen, the button pressed');
     assert.equal(await page.$eval('#fullscreen', (b) => b.getAttribute('aria-pressed')), 'true');
     await page.evaluate(() => document.exitFullscreen());
     await waitFor(page, () => !document.fullscreenElement, 'the page again');
