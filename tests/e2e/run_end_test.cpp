@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/pc.h"
 #include "platform/program_end.h"
@@ -86,6 +88,29 @@ TEST_F(RunEndTest, ASignalEndsAnExecLineAndItsProgramAsTheOtherRunsDo) {
     EXPECT_TRUE(TmpEmpty());
     EXPECT_EQ(ReadText(Log()), std::string("velm: ended by ") + s.name + "\n");
   }
+}
+
+// The program ended at the end of the run is ended with what it started: a shell script's own
+// children do not run on, left to the system, after velm has gone.
+TEST_F(RunEndTest, TheProgramsOwnChildrenEndWithIt) {
+  const fs::path grandchildFile = out_.Root() / "grandchild.pid";
+  BootRunsProgram(drive_, "sh -c 'sleep 60 & echo $! > " + grandchildFile.string() + "; wait'",
+                  PidFile());
+  ChildProcess velm({VELM_BINARY, "--root", drive_.Root().string(), "--exec", "C:\\HANG"}, "",
+                    Log().string());
+  const pid_t grandchild = WaitForPidFile(grandchildFile);
+  ASSERT_NE(grandchild, 0) << "the program did not start its child\n" << ReadText(Log());
+  velm.Signal(SIGTERM);
+  const std::optional<int> status = velm.Wait(10.0);
+  ASSERT_TRUE(status.has_value()) << "velm did not end";
+  EXPECT_EQ(*status, 143);
+  bool runs = ProcessRuns(grandchild);
+  for (int i = 0; runs && i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    runs = ProcessRuns(grandchild);
+  }
+  if (runs) ::kill(grandchild, SIGKILL);
+  EXPECT_FALSE(runs) << "the program's child still runs";
 }
 
 // A script that computes for ever on the virtual clock: the signal is seen within a moment.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -33,6 +34,15 @@ pid_t WaitForPidFile(const fs::path& pidFile, double seconds) {
 
 bool ProcessExists(pid_t pid) {
   return ::kill(pid, 0) == 0;
+}
+
+bool ProcessRuns(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // pid (name) state ...: the name may hold blanks and brackets, the state follows the last ')'.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size()) return ProcessExists(pid);
+  return text[close + 2] != 'Z' && text[close + 2] != 'X';
 }
 
 }  // namespace velm::testing

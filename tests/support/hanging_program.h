@@ -21,5 +21,8 @@ pid_t WaitForPidFile(const std::filesystem::path& pidFile, double seconds = 20.0
 
 // Whether process `pid` still exists (as a process of this user).
 bool ProcessExists(pid_t pid);
+// Whether process `pid` still runs: it exists and is no zombie waiting for its parent (one
+// left to the system's first process may stay so for a while).
+bool ProcessRuns(pid_t pid);
 
 }  // namespace velm::testing

@@ -95,14 +95,16 @@ struct Pipe {
 };
 
 // A child that must not outlive the command: killed and reaped when the wait is cut short (the
-// front end closing ends the program by an exception from a poll).
+// front end closing ends the program by an exception from a poll). It leads a process group of
+// its own, so the processes it started (a shell script's commands) are ended with it.
 struct Child {
   pid_t pid = -1;
   bool reaped = false;
   int status = 0;
   ~Child() {
     if (pid <= 0 || reaped) return;
-    ::kill(pid, SIGKILL);
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);  // in case it could not make its group
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
@@ -142,6 +144,7 @@ bool Drain(int fd, bool toScreen, CommandOutput& out) {
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void StartChild(const char* program, char* const* argv, const char* folder, int output,
                              int error, int report) {
+  ::setpgid(0, 0);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -239,6 +242,7 @@ std::optional<int> RunHostCommand(Pc& pc, const HostCommand& command, CommandOut
   if (child.pid == 0) {
     StartChild(program.c_str(), argv.data(), folder.c_str(), outputEnd, errorEnd, report.fds[1]);
   }
+  ::setpgid(child.pid, child.pid);  // as the child does: whichever comes first
   output.CloseWrite();
   error.CloseWrite();
   report.CloseWrite();
