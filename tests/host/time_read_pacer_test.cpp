@@ -94,6 +94,7 @@ TEST(TimeReadPacer, APollFarSlowerThanThoseBeforeIsSoonTimedAgain) {
       sinceRead = 0;
     }
   }
+  longest = std::max(longest, sinceRead);  // a run no reading ended counts too
   EXPECT_LE(longest, 1) << "slow statements are each timed";
 }
 
