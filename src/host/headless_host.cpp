@@ -243,6 +243,21 @@ void HeadlessHost::Wait(Pc& pc, double deadline, bool breakOnKey) {
   CheckTimeout(pc, breakOnKey && std::isinf(deadline));
 }
 
+void HeadlessHost::SetPassRate(int passesPerSecond) {
+  if (passesPerSecond <= 0) return;
+  passSeconds_ = 1.0 / passesPerSecond;
+  WantEndOfPass();
+}
+
+void HeadlessHost::EndOfPass(Pc& pc) {
+  if (passSeconds_ <= 0.0) return;
+  // After a pass that took longer (a wait), the passes go on at the rate, without a burst.
+  const double now = pc.clock.Elapsed();
+  if (nextPass_ + passSeconds_ < now) nextPass_ = now;
+  nextPass_ += passSeconds_;
+  pc.WaitUntil(nextPass_, false);
+}
+
 // The virtual clock moves only with polls while a program runs: the limit counts the real
 // seconds of every program run so far on top of the virtual ones.
 void HeadlessHost::ProgramRuns(Pc& pc, std::string_view program, double seconds) {

@@ -5,6 +5,7 @@
 // too, so a replay loses no key; only a press or release behind it, which a program waiting for
 // the button would never see, has the keys that do not fit dropped.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,13 @@ class HeadlessHost : public Host {
   // The shell whose tables "state" dumps.
   void SetShell(Shell* shell) { shell_ = shell; }
 
+  // At most `passesPerSecond` main-loop passes a virtual second (0: as many as the polls make).
+  void SetPassRate(int passesPerSecond);
+
   void Poll(Pc& pc) override;
   void Wait(Pc& pc, double deadline, bool breakOnKey) override;
+  // With a pass rate: the virtual clock waits out the rest of the pass's time.
+  void EndOfPass(Pc& pc) override;
   // The time limit also bounds the waits for programs: their real seconds count too.
   void ProgramRuns(Pc& pc, std::string_view program, double seconds) override;
   // Virtual seconds between two looks for a signal that ends the run, at the most.
@@ -70,6 +76,8 @@ class HeadlessHost : public Host {
   std::vector<std::string> problems_;
   double programSeconds_ = 0.0;        // real seconds the latest program has run
   double programSecondsBefore_ = 0.0;  // those of the programs before it
+  double passSeconds_ = 0.0;           // the shortest pass with a pass rate, else 0
+  double nextPass_ = -HUGE_VAL;        // when the next pass may start
 };
 
 // Writes the snapshot a replay command asks for; false and `error` when it cannot.

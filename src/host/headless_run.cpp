@@ -42,6 +42,7 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& root,
   Pc pc(MakePcOptions(options, true));
   MountRoot(pc, root);
   HeadlessHost host(events, options.timeout, HeadlessHost::Polls::WhenDue);
+  host.SetPassRate(options.passRate);
   pc.host = &host;
   if (wav) pc.speaker.SetSink(wav.get());
   Shell shell(pc);

@@ -179,6 +179,35 @@ TEST(VelmProgram, HeadlessRunWritesItsSnapshotsAndEndsWithEscape) {
   EXPECT_NE(state.find("\"ConfigLines\":[\"\",\"12\",\"velm\""), std::string::npos) << state;
 }
 
+// --pass-rate holds a headless run to that many passes a virtual second too: a loop of three
+// statements (a label, a let and a goto) counts 100 a second at 300 passes, where it counts
+// over 1000 without the rate.
+TEST(VelmProgram, APassRateHoldsAHeadlessRunToIt) {
+  testing::FixtureDrive drive;
+  drive.WriteStandard();
+  drive.WriteLines("system/boot.BAS",
+                   {"rem Velm_file", "dim n%", "top", "let n% inc 1", "goto top"});
+  const auto dir = drive.Root();
+  drive.Write("run.txt", "14 state " + (dir / "a.json").string() + "\n16 state " +
+                             (dir / "b.json").string() + "\n16.1 quit\n");
+  Output out = RunVelmBinary("--root " + dir.string() + " --replay " + (dir / "run.txt").string() +
+                             " --pass-rate 300");
+  ASSERT_EQ(out.status, 0) << out.text;
+  const auto count = [&](const char* file) {
+    std::ifstream json(dir / file);
+    const std::string state((std::istreambuf_iterator<char>(json)), {});
+    const std::string field = "\"intValues\":[";
+    // Slot 1's first variable (place 1; place 0 is never used): the second "intValues" of the
+    // dump, slot 0 coming first.
+    const size_t at = state.find(field, state.find(field) + 1);
+    const size_t comma = at == std::string::npos ? at : state.find(',', at);
+    return comma == std::string::npos ? -1 : std::stoi(state.substr(comma + 1));
+  };
+  const int counted = count("b.json") - count("a.json");
+  EXPECT_GE(counted, 195) << "in two virtual seconds";
+  EXPECT_LE(counted, 205) << "in two virtual seconds";
+}
+
 TEST(VelmProgram, CheckPrintsFindingsWithExitStatuses) {
   testing::FixtureDrive drive;
   drive.WriteLines("good.BAS", {"rem Velm_file", "end"});
