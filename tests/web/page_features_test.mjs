@@ -5,7 +5,7 @@
 //   node page_features_test.mjs --site build-web/site --velm build/velm --root root
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -252,6 +252,8 @@ describe('the editor', () => {
 
   test('downloads a desk file and a file a script wrote', async () => {
     const downloads = join(work, 'downloads');
+    // Made here: the browser makes it only with its first download, and the wait below lists it.
+    mkdirSync(downloads, { recursive: true });
     const page = await openPage();
     const cdp = await browser.target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
