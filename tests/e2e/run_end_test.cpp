@@ -3,7 +3,11 @@
 // velm as its shutdown does (the program ended, \tmp emptied) with its own status. And keys
 // typed while a program runs are not kept for afterwards.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -111,6 +115,43 @@ TEST_F(RunEndTest, TheProgramsOwnChildrenEndWithIt) {
   }
   if (runs) ::kill(grandchild, SIGKILL);
   EXPECT_FALSE(runs) << "the program's child still runs";
+}
+
+// Started from a terminal, velm runs a program in a group of its own, which is not the
+// terminal's: a read of the terminal fails there, where it stopped the program and left velm
+// waiting for it for ever.
+TEST_F(RunEndTest, AProgramThatReadsTheTerminalDoesNotStopItAndVelm) {
+  drive_.Write("READTTY", "#!/bin/sh\nread line < /dev/tty\necho \"read gave $?\"\n");
+  fs::permissions(drive_.Root() / "READTTY", fs::perms::owner_all, fs::perm_options::add);
+  const std::string root = drive_.Root().string();
+  int terminal = -1;
+  const pid_t velm = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(velm, 0) << "no terminal to run velm on";
+  if (velm == 0) {
+    ::execl(VELM_BINARY, VELM_BINARY, "--root", root.c_str(), "--exec", "READTTY", nullptr);
+    ::_exit(127);
+  }
+  std::string shown;
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd look{terminal, POLLIN, 0};
+    if (::poll(&look, 1, 50) > 0) {
+      char buffer[256];
+      const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+      if (got > 0) shown.append(buffer, static_cast<size_t>(got));
+    }
+    if (::waitpid(velm, &status, WNOHANG) == velm) break;
+  }
+  const bool ended = WIFEXITED(status);
+  if (!ended) {
+    ::kill(velm, SIGKILL);
+    ::waitpid(velm, &status, 0);
+  }
+  ::close(terminal);
+  ASSERT_TRUE(ended) << "velm still waited for the program\n" << shown;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+  EXPECT_NE(shown.find("read gave 1"), std::string::npos) << shown;
 }
 
 // A script that computes for ever on the virtual clock: the signal is seen within a moment.

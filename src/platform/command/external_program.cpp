@@ -151,6 +151,11 @@ bool Drain(int fd, bool toScreen, CommandOutput& out) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &action, nullptr);
+  // Its own group is not the terminal's: a read of the terminal fails there instead of stopping
+  // the program, and velm with it, for ever.
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGTTIN, &action, nullptr);
+  sigaction(SIGTTOU, &action, nullptr);
   int failure = 0;
   const int input = ::open("/dev/null", O_RDONLY);
   if (::chdir(folder) != 0) {
