@@ -49,7 +49,7 @@ velm_web_program(velm_web)
 set_target_properties(velm_web PROPERTIES OUTPUT_NAME velm SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${VELM_WEB_SITE})
 target_link_options(velm_web PRIVATE -sINVOKE_RUN=0
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_velm_desk_file_refusal,_velm_check_script,_velm_desk_entry_number,_velm_openable_desk_entries]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_velm_desk_file_refusal,_velm_check_script,_velm_desk_entry_number,_velm_openable_desk_entries,_velm_code_point_for_cp437,_velm_cp437_for_code_point]"
   "-sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString,stringToUTF8,lengthBytesUTF8]"
   --embed-file ${CMAKE_SOURCE_DIR}/root@/velm --exclude-file ${CMAKE_SOURCE_DIR}/root/tmp)
 

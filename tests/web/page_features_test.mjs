@@ -250,6 +250,29 @@ describe('the editor', () => {
     await page.close();
   });
 
+  test('writes and shows characters as velm\'s screen does (code page 437)', async () => {
+    const page = await openPage();
+    page.on('dialog', (dialog) => dialog.accept());
+    await waitFor(page, () => document.getElementById('status').textContent.includes('Escape'), 'the start', BOOT_MS);
+    await page.evaluate(() => Module.FS.writeFile('/velm/desk/CP2.TXT', new Uint8Array([0x84, 0xc9, 0xcd, 0xbb, 0x9b])));
+    await openEditor(page);
+    await setEditorText(page, 'rem Velm_file Grüße ½ ░ é\u20ac😀\n');
+    await page.$eval('#editor-name', (field) => { field.value = 'CP.BAS'; });
+    await page.click('#editor-save');
+    await waitFor(page, () => { try { return Module.FS.stat('/velm/desk/CP.BAS').size > 0; } catch { return false; } },
+                  'CP.BAS saved');
+    const bytes = await page.evaluate(() => Array.from(Module.FS.readFile('/velm/desk/CP.BAS')));
+    // ü, ß, ½, ░ and é as the screen's codes; the euro sign and the face, which it lacks, as '?'.
+    assert.deepEqual(bytes.slice(14), [0x47, 0x72, 0x81, 0xe1, 0x65, 0x20, 0xab, 0x20, 0xb0, 0x20, 0x82,
+                                       0x3f, 0x3f, 0x0d, 0x0a]);
+    // A file of those codes opens as the characters the screen shows for them.
+    await openEditor(page, 'CP2.TXT');
+    assert.equal(await page.$eval('#editor-text', (area) => area.value), 'ä╔═╗¢');
+    await page.evaluate(() => Module.FS.unlink('/velm/desk/CP2.TXT'));
+    await page.evaluate(() => velmPage.storedFiles().then((files) => Promise.all(files.map((f) => velmPage.removeDeskFile(f)))));
+    await page.close();
+  });
+
   test('downloads a desk file and a file a script wrote', async () => {
     const downloads = join(work, 'downloads');
     // Made here: the browser makes it only with its first download, and the wait below lists it.

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/code_page.h"
 #include "host/desk_drop.h"
 #include "host/desk_launch.h"
 #include "host/velm_run.h"
@@ -78,4 +80,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velm_desk_entry_number(const char* root, con
 // The number of desk entries whose icons open with a press.
 extern "C" EMSCRIPTEN_KEEPALIVE int velm_openable_desk_entries() {
   return velm::kOpenableDeskEntries;
+}
+
+// The editor's text is the characters the screen shows: the character of a code 128-255, and the
+// code of a character (-1 for one the code page lacks).
+extern "C" EMSCRIPTEN_KEEPALIVE int velm_code_point_for_cp437(int code) {
+  if (code < 128 || code > 255) return code;
+  const std::string utf8 = velm::Utf8ForCp437(static_cast<uint8_t>(code));
+  size_t pos = 0;
+  return velm::NextCodePoint(utf8, pos);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int velm_cp437_for_code_point(int codePoint) {
+  if (codePoint < 128) return codePoint;
+  const std::optional<uint8_t> code = velm::Cp437ForCodePoint(codePoint);
+  return code ? *code : -1;
 }

@@ -22,15 +22,27 @@
   var findingList = $('editor-findings');
   var state = { crlf: true, dirty: false, timer: 0, findings: [] };
 
-  // DOS files are bytes: each byte is one character here and back.
-  var bytesToText = page.bytesToText;
-  function textToBytes(value) {
-    var bytes = new Uint8Array(value.length);
-    for (var i = 0; i < value.length; i++) {
-      var code = value.charCodeAt(i);
-      bytes[i] = code < 256 ? code : 63;  // '?' for what a DOS file cannot hold
+  // DOS files are bytes, each shown as the character velm's screen draws for it (code page 437),
+  // and each character written back as its code: '?' for one the code page lacks.
+  var shownCharacters = null;
+  function bytesToText(bytes) {
+    if (!shownCharacters) {
+      shownCharacters = [];
+      for (var code = 0; code < 256; code++) {
+        shownCharacters.push(String.fromCodePoint(Module._velm_code_point_for_cp437(code)));
+      }
     }
-    return bytes;
+    var text = [];
+    for (var i = 0; i < bytes.length; i++) text.push(shownCharacters[bytes[i]]);
+    return text.join('');
+  }
+  function textToBytes(value) {
+    var bytes = [];
+    for (var character of value) {
+      var code = Module._velm_cp437_for_code_point(character.codePointAt(0));
+      bytes.push(code < 0 ? 63 : code);
+    }
+    return new Uint8Array(bytes);
   }
   function editedBytes() {
     return textToBytes(state.crlf ? text.value.replace(/\n/g, '\r\n') : text.value);
