@@ -100,30 +100,33 @@ void Drag(Shell& shell, int w, int16_t& x, int16_t& y, int16_t& buttons) {
   MouseStatus(shell, x, y, buttons);
   int16_t lastX = x;
   int16_t lastY = y;
+  const auto follow = [&] {
+    if (x == lastX && y == lastY) return;
+    pc.vga.PutImage(win.x, win.y, shell.BackImage, PutMode::Replace);
+    int nx = std::max(0, win.x + (x - lastX));
+    int ny = std::max(0, win.y + (y - lastY));
+    if (shell.screenMode == 12) {
+      nx = std::min(nx, 639 - win.width);
+      ny = std::min(ny, 479 - win.height);
+    }
+    win.x = static_cast<int16_t>(nx);
+    win.y = static_cast<int16_t>(ny);
+    lastX = x;
+    lastY = y;
+    CaptureWindow(shell, w, shell.BackImage);
+  };
   WaitMoreThan(shell, kPressWait);
   do {
     pc.vga.PutImage(win.x, win.y, shell.FrontImage, PutMode::Xor);
     MouseStatus(shell, x, y, buttons);
-    if (x != lastX || y != lastY) {
-      pc.vga.PutImage(win.x, win.y, shell.BackImage, PutMode::Replace);
-      int nx = std::max(0, win.x + (x - lastX));
-      int ny = std::max(0, win.y + (y - lastY));
-      if (shell.screenMode == 12) {
-        nx = std::min(nx, 639 - win.width);
-        ny = std::min(ny, 479 - win.height);
-      }
-      win.x = static_cast<int16_t>(nx);
-      win.y = static_cast<int16_t>(ny);
-      lastX = x;
-      lastY = y;
-      CaptureWindow(shell, w, shell.BackImage);
-    }
-    // A press anywhere in the wait puts the window down: one read before it would miss a click
-    // shorter than the wait.
+    follow();
+    // A press anywhere in the wait puts the window down, where the pointer was at the press: one
+    // read before it would miss a click shorter than the wait.
     WaitMoreThan(pc, kPressWait, [&] {
-      if (buttons == 0) buttons = static_cast<int16_t>(pc.MouseStatus().buttons);
+      if (buttons == 0) MouseStatus(shell, x, y, buttons);
     });
   } while (buttons == 0);
+  follow();
   shell.idleStart = pc.TimerSeconds();
   SaveWindowImage(shell, w, BackImagePath(shell, w), shell.BackImage);
   pc.vga.PutImage(win.x, win.y, shell.FrontImage, PutMode::Replace);

@@ -173,6 +173,26 @@ TEST(ShippedDriveWindowsDrag, AQuickSecondPressElsewherePutsTheWindowDown) {
   EXPECT_EQ(run.shell().windows[1].y, 240);
 }
 
+// The press that puts a window down comes with a last move, in the wait between two looks at the
+// pointer: the window goes down where the pointer was at the press, not where the look before
+// it saw the pointer (which left it 100 pixels short each way, where it had been picked up).
+TEST(ShippedDriveWindowsDrag, TheWindowGoesDownWhereThePointerWasAtThePress) {
+  FixtureDrive drive;
+  drive.CopyShippedRoot();
+  const std::string replay =
+      "13 click left 45 75\n"  // clock, at 200, 140
+      "14 click left 300 150\n"
+      "14.7 click left 400 250\n"
+      "15.2 move 600 400\n"
+      "16 quit\n";
+  ShellRun run(drive.Root(), replay);
+  EXPECT_EQ(run.Run(), 0) << run.Terminal();
+  ASSERT_EQ(run.shell().WindowCount, 1);
+  EXPECT_EQ(run.shell().windows[1].title, "Clock");
+  EXPECT_EQ(run.shell().windows[1].x, 300);
+  EXPECT_EQ(run.shell().windows[1].y, 240);
+}
+
 // While the full-screen view shows, the pointer does nothing, also once the script has ended
 // the view: a click given on the view during the script's pause (a play waits for the sound
 // before it), read as the pause ends, must not act on the desktop then (where it would choose
