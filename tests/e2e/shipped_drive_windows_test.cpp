@@ -152,45 +152,37 @@ TEST(ShippedDriveWindowsDrag, TheWindowFollowsThePointer) {
   EXPECT_EQ(run.shell().windows[1].y, 200);
 }
 
-// The press that puts a window down may follow the one that picked it up at once: the clock's
-// window (at 200, 140) is picked up by its title bar and put down 0.2 s later, elsewhere, with
-// a click of the shortest time. It stays there, where it went on following the pointer.
-TEST(ShippedDriveWindowsDrag, AQuickSecondPressElsewherePutsTheWindowDown) {
-  FixtureDrive drive;
-  drive.CopyShippedRoot();
-  const std::string replay =
-      "13 click left 45 75\n"  // clock
-      "14 click left 300 150\n"
-      "14.1 move 200 250\n"
-      "14.2 click left 200 250\n"
-      "14.5 move 600 400\n"
-      "16 quit\n";
-  ShellRun run(drive.Root(), replay);
-  EXPECT_EQ(run.Run(), 0) << run.Terminal();
-  ASSERT_EQ(run.shell().WindowCount, 1);
-  EXPECT_EQ(run.shell().windows[1].title, "Clock");
-  EXPECT_EQ(run.shell().windows[1].x, 100);
-  EXPECT_EQ(run.shell().windows[1].y, 240);
-}
-
-// The press that puts a window down comes with a last move, in the wait between two looks at the
-// pointer: the window goes down where the pointer was at the press, not where the look before
-// it saw the pointer (which left it 100 pixels short each way, where it had been picked up).
+// The clock's window (at 200, 140) picked up by its title bar and put down with a click of the
+// shortest time: it stays where the pointer was at that press.
 TEST(ShippedDriveWindowsDrag, TheWindowGoesDownWhereThePointerWasAtThePress) {
-  FixtureDrive drive;
-  drive.CopyShippedRoot();
-  const std::string replay =
-      "13 click left 45 75\n"  // clock, at 200, 140
-      "14 click left 300 150\n"
-      "14.7 click left 400 250\n"
-      "15.2 move 600 400\n"
-      "16 quit\n";
-  ShellRun run(drive.Root(), replay);
-  EXPECT_EQ(run.Run(), 0) << run.Terminal();
-  ASSERT_EQ(run.shell().WindowCount, 1);
-  EXPECT_EQ(run.shell().windows[1].title, "Clock");
-  EXPECT_EQ(run.shell().windows[1].x, 300);
-  EXPECT_EQ(run.shell().windows[1].y, 240);
+  struct Case {
+    const char* what;
+    const char* replay;
+    int x;
+    int y;
+  };
+  const Case cases[] = {
+      // The putting-down press may follow the one that picked it up at once, elsewhere: it
+      // went on following the pointer.
+      {"put down 0.2 s after the pick-up",
+       "14 click left 300 150\n14.1 move 200 250\n14.2 click left 200 250\n", 100, 240},
+      // The press comes with a last move, in the wait between two looks at the pointer: it
+      // went down where the look before had seen the pointer, where it had been picked up.
+      {"moved and put down in one wait", "14 click left 300 150\n14.7 click left 400 250\n", 300,
+       240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixtureDrive drive;
+    drive.CopyShippedRoot();
+    ShellRun run(drive.Root(),
+                 std::string("13 click left 45 75\n") + c.replay + "15.2 move 600 400\n16 quit\n");
+    EXPECT_EQ(run.Run(), 0) << run.Terminal();
+    ASSERT_EQ(run.shell().WindowCount, 1);
+    EXPECT_EQ(run.shell().windows[1].title, "Clock");
+    EXPECT_EQ(run.shell().windows[1].x, c.x);
+    EXPECT_EQ(run.shell().windows[1].y, c.y);
+  }
 }
 
 // While the full-screen view shows, the pointer does nothing, also once the script has ended
