@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fixture_drive.h"
@@ -33,7 +34,18 @@ struct QuietCase {
   std::vector<std::string> lines;
   int idleMinutes;  // line 7 of velm.ini
   std::vector<Moment> moments;
+  // More desk scripts; a moment "click left @NAME" clicks the icon of one.
+  std::vector<std::pair<std::string, std::vector<std::string>>> more = {};
 };
+
+// "click BUTTON @NAME" as a click on the icon of NAME; other acts as they are.
+std::string OnIcon(const std::filesystem::path& root, const std::string& act) {
+  const size_t at = act.find(" @");
+  if (at == std::string::npos) return act;
+  const Point icon = DeskIconPoint(root, act.substr(at + 2));
+  EXPECT_GE(icon.x, 0) << act;
+  return act.substr(0, at) + " " + std::to_string(icon.x) + " " + std::to_string(icon.y);
+}
 
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -51,6 +63,7 @@ Outcome RunCase(const QuietCase& c, HeadlessHost::Polls polls) {
   FixtureDrive drive;
   drive.CopyShippedRoot();
   drive.WriteLines(std::string("desk/") + c.deskFile, c.lines);
+  for (const auto& [file, lines] : c.more) drive.WriteLines("desk/" + file, lines);
   if (c.idleMinutes != 5) {
     std::string ini = ReadAll(drive.Root() / "velm.ini");
     const std::string shipped = "\r\n5\r\n";
@@ -69,7 +82,7 @@ Outcome RunCase(const QuietCase& c, HeadlessHost::Polls polls) {
                        std::to_string(icon.y) + "\n";
   std::vector<std::filesystem::path> files;
   for (const Moment& m : c.moments) {
-    std::string act = m.act;
+    std::string act = OnIcon(drive.Root(), m.act);
     if (act == "state" || act == "vram") {
       files.push_back(out / (std::to_string(files.size()) + (act == "state" ? ".json" : ".pgm")));
       act += " " + files.back().string();
@@ -159,6 +172,38 @@ INSTANTIATE_TEST_SUITE_P(
                    {62.5, "state"},
                    {62.5, "vram"},
                    {63.0, "quit"}}}),
+    [](const ::testing::TestParamInfo<QuietCase>& p) { return std::string(p.param.name); });
+
+// A windowless counter and two scripts with windows of their own, the windows raised and closed
+// in turn while all three count: the quiet passes of each script in turn, and of the one that runs
+// on after each close.
+INSTANTIATE_TEST_SUITE_P(
+    SeveralScripts, QuietPasses,
+    ::testing::Values(QuietCase{
+        "TwoWindowsRaisedAndClosedOverAWindowlessCounter",
+        "qa.BAS",
+        {"rem Velm_file windowless", "dim n%", "top", "let n% inc 1", "goto top"},
+        5,
+        {{1.0, "click left @qb.BAS"},
+         {2.2, "state"},
+         {2.5, "click left 600 440"},  // the desktop: no window is active, the icons answer
+         {3.0, "click left @qc.BAS"},
+         {4.2, "state"},
+         {4.5, "click left 150 160"},  // the body of B's window raises it over C's
+         {5.2, "state"},
+         {5.2, "vram"},
+         {5.5, "click right 550 260"},  // the title bar of C's window, outside B's: C ends
+         {6.2, "state"},
+         {6.5, "key Escape"},  // closes B's window: B ends, the windowless counter runs on
+         {7.2, "state"},
+         {7.2, "vram"},
+         {7.6, "quit"}},
+        {{"qb.BAS",
+          {"rem Velm_file B", "newwin 0 100 100 B", "dim b%", "top", "let b% inc 1", "if b% = 900",
+           "print b%", "let b% = 0", "end_if", "goto top"}},
+         {"qc.BAS",
+          {"rem Velm_file C", "newwin 0 300 200 C", "dim c%", "dim k$", "top", "let c% inc 1",
+           "inkey$ k$", "goto top"}}}}),
     [](const ::testing::TestParamInfo<QuietCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
