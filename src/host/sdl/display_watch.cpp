@@ -45,14 +45,20 @@ int PassStaleWakeup(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+void PassStaleWakeups() {
+#ifdef VELM_HAVE_X11
+  // SDL keeps the handler it finds when its video starts, calls it from its own and puts it back
+  // before it closes its connections, which is when the stale wake-up's error comes back.
+  const XErrorHandler current = XSetErrorHandler(PassStaleWakeup);
+  if (current != PassStaleWakeup) PreviousErrorHandler() = current;
+#endif
+}
+
 DisplayWatch::DisplayWatch(SDL_Window* window) {
 #ifdef VELM_HAVE_X11
   Display* display = XDisplayOf(window);
   if (display == nullptr) return;
   XSetIOErrorHandler(PassIoError);
-  // SDL puts its own handler back when it quits: put this one in front of the current one.
-  const XErrorHandler current = XSetErrorHandler(PassStaleWakeup);
-  if (current != PassStaleWakeup) PreviousErrorHandler() = current;
   XSetIOErrorExitHandler(display, NoteLostDisplay, &lost_);
 #else
   (void)window;

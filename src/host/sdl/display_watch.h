@@ -7,6 +7,10 @@ struct SDL_Window;
 
 namespace velm {
 
+// From now on an error that only says a wake-up event reached a window already gone is passed
+// over; every other goes to the handler that was in place. Called before SDL's video starts.
+void PassStaleWakeups();
+
 class DisplayWatch {
  public:
   // Watches the X display of `window`; a window of another video driver is not watched.

@@ -28,7 +28,10 @@ namespace {
 // Owns SDL's video for the length of a run.
 class SdlVideo {
  public:
-  SdlVideo() { ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
+  SdlVideo() {
+    PassStaleWakeups();
+    ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
   ~SdlVideo() { SDL_Quit(); }
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
